@@ -1,0 +1,30 @@
+# Every dependency comes from Debian's packages (scripts/setup installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(PNG REQUIRED)
+find_package(Bullet REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+
+add_library(game_deps INTERFACE)
+target_link_libraries(game_deps INTERFACE
+  glm::glm nlohmann_json::nlohmann_json SQLite::SQLite3 OpenSSL::SSL OpenSSL::Crypto CURL::libcurl
+  PNG::PNG PkgConfig::ENET PkgConfig::MPG123 Threads::Threads)
+target_include_directories(game_deps SYSTEM INTERFACE /usr/include/bullet /usr/include/recastnavigation)
+target_compile_definitions(game_deps INTERFACE ${BULLET_DEFINITIONS})
+target_link_libraries(game_deps INTERFACE ${BULLET_LIBRARIES} Recast Detour DetourCrowd)
+target_compile_definitions(game_deps INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+
+# Test-only helpers (fake HTTP servers).
+add_library(game_test_deps INTERFACE)
+pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
+if(HTTPLIB_FOUND)
+  target_link_libraries(game_test_deps INTERFACE PkgConfig::HTTPLIB)
+endif()
