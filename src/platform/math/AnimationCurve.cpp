@@ -103,8 +103,8 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
                keys.end());
     // Stable, so that of several keys at one time the first given is the one kept.
     std::stable_sort(keys.begin(), keys.end(), EarlierKey);
-    keys.erase(std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
-               keys.end());
+    const auto sameTime = [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; };
+    keys.erase(std::unique(keys.begin(), keys.end(), sameTime), keys.end());
     keys_ = std::move(keys);
 }
 

@@ -44,7 +44,7 @@ void RoundToDecimals(Decimal& d, int decimals) {
     const int keep = d.pointPos + decimals;
     if (keep >= static_cast<int>(d.digits.size())) return;
     if (keep < 0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         d.pointPos = 1;
         return;
     }

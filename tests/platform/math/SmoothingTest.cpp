@@ -39,8 +39,10 @@ TEST(Smoothing, FloatFormTable) {
         {"zero speed limit", 0, 10, 0, 0.3f, 0.02f, 0, 0, 0},
         {"smooth time floored at 0.0001", 0, 10, 0, 0, 0.02f, kNoLimit, 9.99973474f, 5.29198494f},
         {"at rest on target", 5, 5, 0, 0.2f, 0.02f, kNoLimit, 5, 0},
-        // Both differences are "not positive" only when the result stays put: a velocity carries it off.
-        {"on target with velocity moves on", 5, 5, 2, 0.2f, 0.02f, kNoLimit, 5.03275789f, 1.31031546f},
+        // On the target, target - current is not positive: a result that is not above the target counts
+        // as passing it, one above does not.
+        {"on target, velocity downward, held", 5, 5, -2, 0.2f, 0.02f, kNoLimit, 5, 0},
+        {"on target, velocity upward, moves on", 5, 5, 2, 0.2f, 0.02f, kNoLimit, 5.03275789f, 1.31031546f},
     };
     for (const FloatCase& c : cases) {
         float velocity = c.velocity;
