@@ -639,7 +639,7 @@ void World::PerformSceneLoad() {
 // Device
 
 Preferences& World::Prefs() {
-    if (!prefs_) prefs_ = std::make_unique<Preferences>(persistentDataPath_ / "prefs.json", log_);
+    if (!prefs_) prefs_ = std::make_unique<Preferences>(persistentDataPath_ / Preferences::kFileName, log_);
     return *prefs_;
 }
 

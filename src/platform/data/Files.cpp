@@ -140,8 +140,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
     std::filesystem::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = folder / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                              std::to_string(counter.fetch_add(1)));
+        std::string name = ".";
+        name.append(path.filename().string());
+        name.append(".tmp");
+        name.append(std::to_string(::getpid()));
+        name.push_back('-');
+        name.append(std::to_string(counter.fetch_add(1)));
+        temporary = folder / name;
         fd = Open(temporary, O_WRONLY | O_CREAT | O_EXCL, mode);
         if (fd < 0 && errno != EEXIST) break;
     }

@@ -200,9 +200,12 @@ TEST_F(PreferencesTest, ValuesThatCannotBeStoredAreRefused) {
     prefs->SetString("name", "tok-SECRET-789 \xC3");  // a cut UTF-8 sequence
     EXPECT_EQ(log.Count(LogLevel::Error), 3u);
     EXPECT_FALSE(LogMentions("SECRET"));
+    EXPECT_EQ(prefs->GetString("name"), "kept");
+    prefs->SetInt("later", 1);  // a refused value must not block later saves
 
     prefs.reset();
     prefs = Open();
     EXPECT_EQ(prefs->GetFloat("speed"), 2.0f);
     EXPECT_EQ(prefs->GetString("name"), "kept");
+    EXPECT_EQ(prefs->GetInt("later"), 1);
 }
