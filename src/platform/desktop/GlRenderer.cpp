@@ -1,0 +1,206 @@
+#include "platform/desktop/GlRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace platform {
+
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 model;
+uniform mat4 viewProjection;
+uniform mat3 normalMatrix;
+out vec3 worldNormal;
+void main() {
+    worldNormal = normalMatrix * normal;
+    gl_Position = viewProjection * model * vec4(position, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec3 worldNormal;
+uniform vec4 color;
+uniform vec3 lightDirection;
+uniform vec3 lightColor;
+uniform vec3 ambient;
+uniform int lit;
+out vec4 fragment;
+void main() {
+    if (lit == 0) { fragment = color; return; }
+    float diffuse = max(dot(normalize(worldNormal), -normalize(lightDirection)), 0.0);
+    fragment = vec4(color.rgb * (ambient + lightColor * diffuse), color.a);
+}
+)";
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) return;
+    for (auto& mesh : meshes_) {
+        glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
+        glDeleteVertexArrays(1, &mesh.vao);
+    }
+    glDeleteProgram(program_);
+}
+
+unsigned GlRenderer::Compile(unsigned kind, const char* source) {
+    unsigned shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    int ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetShaderInfoLog(shader, sizeof(text) - 1, nullptr, text);
+        log_.Error(std::string("A shader did not compile: ") + text);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool GlRenderer::Initialize() {
+    const unsigned vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
+    const unsigned fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vertex || !fragment) return false;
+    program_ = glCreateProgram();
+    glAttachShader(program_, vertex);
+    glAttachShader(program_, fragment);
+    glLinkProgram(program_);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    int ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        log_.Error("The shader program did not link.");
+        return false;
+    }
+    uModel_ = glGetUniformLocation(program_, "model");
+    uViewProjection_ = glGetUniformLocation(program_, "viewProjection");
+    uNormalMatrix_ = glGetUniformLocation(program_, "normalMatrix");
+    uColor_ = glGetUniformLocation(program_, "color");
+    uLightDirection_ = glGetUniformLocation(program_, "lightDirection");
+    uLightColor_ = glGetUniformLocation(program_, "lightColor");
+    uAmbient_ = glGetUniformLocation(program_, "ambient");
+    uLit_ = glGetUniformLocation(program_, "lit");
+    for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
+                               PrimitiveType::Cylinder, PrimitiveType::Plane}) {
+        Upload(type);
+    }
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::Upload(PrimitiveType type) {
+    const MeshData data = MakePrimitive(type);
+    std::vector<float> interleaved;
+    interleaved.reserve(data.positions.size() * 6);
+    for (size_t i = 0; i < data.positions.size(); ++i) {
+        const glm::vec3& p = data.positions[i];
+        const glm::vec3& n = data.normals[i];
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    GpuMesh& mesh = meshes_[static_cast<size_t>(type)];
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    mesh.indexCount = static_cast<int>(data.indices.size());
+}
+
+glm::mat4 GlRenderer::ViewMatrix(const CameraView& camera) {
+    // Into the camera's own axes (x right, y up, z forward), then z flipped for OpenGL's eye space.
+    const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
+    return flip * glm::mat4_cast(glm::inverse(camera.rotation)) * glm::translate(glm::mat4(1.0f), -camera.position);
+}
+
+void GlRenderer::DrawMesh(const DrawItem& item, const glm::mat4& model, const glm::vec4& color, bool lit) {
+    const GpuMesh& mesh = meshes_[static_cast<size_t>(item.mesh)];
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(uColor_, 1, glm::value_ptr(color));
+    glUniform1i(uLit_, lit ? 1 : 0);
+    glBindVertexArray(mesh.vao);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlRenderer::Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
+                        int height) {
+    if (!ready_ || width <= 0 || height <= 0) return;
+    glViewport(0, 0, width, height);
+    glClearColor(camera.clearColor.x, camera.clearColor.y, camera.clearColor.z, camera.clearColor.w);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const glm::mat4 projection =
+        glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearPlane, camera.farPlane);
+    const glm::mat4 viewProjection = projection * ViewMatrix(camera);
+    glUseProgram(program_);
+    glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(uLightDirection_, 1, glm::value_ptr(light.direction));
+    glUniform3fv(uLightColor_, 1, glm::value_ptr(light.color));
+    glUniform3fv(uAmbient_, 1, glm::value_ptr(light.ambient));
+
+    // Shapes mark the stencil where they are drawn; outlines then fill a slightly larger copy outside it.
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilMask(0xFF);
+    for (const DrawItem& item : items) DrawMesh(item, item.model, item.color, true);
+
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilMask(0x00);
+    for (const DrawItem& item : items) {
+        if (!item.outline) continue;
+        const glm::vec3 size(glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                             glm::length(glm::vec3(item.model[2])));
+        const glm::vec3 grow = (size + 2.0f * item.outlineWidth) / glm::max(size, glm::vec3(1e-4f));
+        DrawMesh(item, item.model * glm::scale(glm::mat4(1.0f), grow), item.outlineColor, false);
+    }
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glBindVertexArray(0);
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixelsRGB(int width, int height) const {
+    if (width <= 0 || height <= 0) return {};
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> rows(bottomUp.size());
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(bottomUp.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
+                    rows.data() + static_cast<size_t>(y) * stride);
+    }
+    return rows;
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/desktop/PrimitiveMesh.h"
+#include "platform/log/Log.h"
+
+namespace platform {
+
+// One shape to draw this frame.
+struct DrawItem {
+    PrimitiveType mesh = PrimitiveType::Box;
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+    bool outline = false;  // the highlight drawn around an aimed object
+    glm::vec4 outlineColor{1.0f, 0.85f, 0.2f, 1.0f};
+    float outlineWidth = 0.04f;  // in world units around the shape
+};
+
+// Where the frame is seen from, in the game's convention: +z forward, +y up, +x right.
+struct CameraView {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearPlane = 0.3f;
+    float farPlane = 1000.0f;
+    glm::vec4 clearColor{0.19f, 0.3f, 0.47f, 1.0f};
+};
+
+struct Lighting {
+    glm::vec3 direction{0.3f, -1.0f, 0.5f};  // the way the light travels
+    glm::vec3 color{1.0f, 0.96f, 0.84f};
+    glm::vec3 ambient{0.35f, 0.37f, 0.42f};
+};
+
+// Draws primitive shapes with one directional light and ambient light on an OpenGL 3.3 core context
+// that the caller has made current.
+class GlRenderer {
+public:
+    explicit GlRenderer(Log& log) : log_(log) {}
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and uploads the shapes; false (logged) when the context can't do it.
+    bool Initialize();
+    void Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
+                int height);
+    // The framebuffer as tightly packed RGB rows, top row first.
+    std::vector<uint8_t> ReadPixelsRGB(int width, int height) const;
+
+    static glm::mat4 ViewMatrix(const CameraView& camera);
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        int indexCount = 0;
+    };
+    unsigned Compile(unsigned kind, const char* source);
+    void Upload(PrimitiveType type);
+    void DrawMesh(const DrawItem& item, const glm::mat4& model, const glm::vec4& color, bool lit);
+
+    Log& log_;
+    unsigned program_ = 0;
+    int uModel_ = -1, uViewProjection_ = -1, uNormalMatrix_ = -1, uColor_ = -1, uLightDirection_ = -1,
+        uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1;
+    std::array<GpuMesh, 5> meshes_{};
+    bool ready_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/Window.h"
+#include "platform/math/Quaternion.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(PrimitiveMeshTest, EveryShapeHasUnitNormalsAndValidIndices) {
+    for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
+                               PrimitiveType::Cylinder, PrimitiveType::Plane}) {
+        MeshData mesh = MakePrimitive(type);
+        ASSERT_EQ(mesh.positions.size(), mesh.normals.size());
+        ASSERT_EQ(mesh.indices.size() % 3, 0u);
+        for (uint32_t index : mesh.indices) ASSERT_LT(index, mesh.positions.size());
+        for (const glm::vec3& n : mesh.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    }
+    // Engine-sized shapes: the capsule is 2 high and 1 wide.
+    MeshData capsule = MakePrimitive(PrimitiveType::Capsule);
+    float top = -10, side = 0;
+    for (const glm::vec3& p : capsule.positions) {
+        top = std::max(top, p.y);
+        side = std::max(side, p.x);
+    }
+    EXPECT_NEAR(top, 1.0f, 1e-4f);
+    EXPECT_NEAR(side, 0.5f, 1e-2f);
+}
+
+TEST(ViewMatrixTest, FollowsTheGameAxes) {
+    CameraView camera;
+    camera.position = {0, 0, -5};
+    // Looking along +z, a point ahead is in front (negative eye z) and +x is on the right.
+    glm::vec4 ahead = GlRenderer::ViewMatrix(camera) * glm::vec4(1, 0, 0, 1);
+    EXPECT_GT(ahead.x, 0.0f);
+    EXPECT_LT(ahead.z, 0.0f);
+    camera.rotation = Euler(0, 90, 0);  // now looking along +x
+    glm::vec4 right = GlRenderer::ViewMatrix(camera) * glm::vec4(5, 0, -5, 1);
+    EXPECT_NEAR(right.z, -5.0f, 1e-4f);
+}
+
+// Needs a display (the test script runs the suites under a virtual X server).
+TEST(RendererTest, DrawsLitShapesAndOutlinesIntoTheFramebuffer) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps allocations of its own until the process ends; they are not ours to check.
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    Log log;
+    log.SetOutputEnabled(false);
+    Window window(log);
+    ASSERT_TRUE(window.Open("renderer test", 64, 64, false)) << (log.Entries().empty() ? "" : log.Entries()[0].text);
+    GlRenderer renderer(log);
+    ASSERT_TRUE(renderer.Initialize());
+
+    CameraView camera;
+    camera.position = {0, 0, -3};
+    camera.clearColor = {0, 0, 1, 1};
+    Lighting light;
+    light.direction = {0, 0, 1};  // from behind the camera, straight at the box
+    light.ambient = {0, 0, 0};
+    light.color = {1, 1, 1};
+    DrawItem box;
+    box.color = {1, 0, 0, 1};
+    box.outline = true;
+    box.outlineColor = {0, 1, 0, 1};
+    box.outlineWidth = 0.1f;
+    renderer.Render(camera, light, {box}, 64, 64);
+    std::vector<uint8_t> pixels = renderer.ReadPixelsRGB(64, 64);
+    ASSERT_EQ(pixels.size(), 64u * 64u * 3u);
+    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 3]; };
+    EXPECT_GT(at(32, 32)[0], 200) << "the lit red face in the middle";
+    EXPECT_LT(at(32, 32)[2], 40);
+    EXPECT_GT(at(1, 1)[2], 200) << "clear colour in the corner";
+    // Walking right from the centre crosses red, then the green outline, then the background.
+    bool sawOutline = false;
+    for (int x = 32; x < 64; ++x) sawOutline = sawOutline || (at(x, 32)[1] > 200 && at(x, 32)[0] < 60);
+    EXPECT_TRUE(sawOutline);
+}
+
+}  // namespace
