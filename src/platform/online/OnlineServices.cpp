@@ -70,7 +70,11 @@ void OnlineServices::Answer(uint64_t id, BackendReply reply) {
 // ---------------------------------------------------------------------------------------------
 // Initialisation
 
-Task<void> OnlineServices::InitializeAsync(InitializationOptions options) {
+// Two overloads rather than a defaulted argument: GCC 12 destroys a defaulted argument's temporary
+// twice when the call stands in a co_await expression.
+Task<void> OnlineServices::InitializeAsync() { return InitializeAsync(InitializationOptions{}); }
+
+Task<void> OnlineServices::InitializeAsync(const InitializationOptions& options) {
     TaskCompletionSource<void> source;
     std::string environment = options.environmentName.empty() ? kDefaultEnvironment : options.environmentName;
     Enqueue(

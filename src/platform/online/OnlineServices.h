@@ -55,7 +55,8 @@ public:
     // ---- initialisation ----
     // Opens the backend (by default the SQLite database in the persistent-data folder) for the
     // environment. Initialising again only changes the environment of later sign-ins.
-    Task<void> InitializeAsync(InitializationOptions options = {});
+    Task<void> InitializeAsync();
+    Task<void> InitializeAsync(const InitializationOptions& options);
     bool IsInitialized() const { return initialized_; }
     const std::string& EnvironmentName() const { return environment_; }
 
