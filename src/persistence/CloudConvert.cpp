@@ -34,7 +34,8 @@ int ParseDecimalInt(const std::string& text) {
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error == std::errc::result_out_of_range) {
-        throw FormatException("The value '" + Shown(text) + "' is too large or too small for a 32-bit integer.");
+        throw FormatException("The value '" + Shown(text) +
+                              "' is too large or too small for a 32-bit integer.");
     }
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
         throw FormatException("The value '" + Shown(text) + "' is not a decimal integer.");

@@ -28,7 +28,9 @@ platform::OnlineServices& CloudSave::Services() { return world().GetService<plat
 // ---------------------------------------------------------------------------------------------
 // Saving
 
-void CloudSave::SaveEntry(const std::string& key, const std::string& data) { SaveValue(key, platform::CloudValue(data)); }
+void CloudSave::SaveEntry(const std::string& key, const std::string& data) {
+    SaveValue(key, platform::CloudValue(data));
+}
 
 void CloudSave::SaveValue(const std::string& key, platform::CloudValue value) {
     RunDetached([&] { return SaveAsync(key, std::move(value)); });

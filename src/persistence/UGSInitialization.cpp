@@ -5,7 +5,9 @@
 #include "platform/log/Log.h"
 #include "platform/online/OnlineServices.h"
 
-platform::OnlineServices& UGSInitialization::Services() { return world().GetService<platform::OnlineServices>(); }
+platform::OnlineServices& UGSInitialization::Services() {
+    return world().GetService<platform::OnlineServices>();
+}
 
 void UGSInitialization::Awake() {
     // No check for an earlier copy: a reloaded first scene brings a second one, which starts up too.

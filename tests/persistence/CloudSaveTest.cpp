@@ -39,15 +39,23 @@ protected:
 
 TEST_F(CloudSaveTest, EveryKeyOfTheTableRoundTripsInItsValueForm) {
     const std::vector<std::pair<const char*, std::string>> texts = {
-        {CloudKeys::UpgradePoints, "12500"}, {CloudKeys::UpgradeLevel, "3"},
-        {CloudKeys::MaxWave, "11"},          {CloudKeys::NickName, "Ann \"the Bold\""},
-        {CloudKeys::Boost1, "7"},            {CloudKeys::Boost2, "0"},
-        {CloudKeys::SupportProject1, "True"}, {CloudKeys::SupportProject2, "True"},
-        {CloudKeys::SupportProject3, "True"}, {CloudKeys::Email, "ann@example.org"},
-        {CloudKeys::FamilyName, "Lee"},      {CloudKeys::GivenName, "Ann"},
-        {CloudKeys::Name, "Ann Lee"},        {CloudKeys::Language, "en-GB"},
+        {CloudKeys::UpgradePoints, "12500"},
+        {CloudKeys::UpgradeLevel, "3"},
+        {CloudKeys::MaxWave, "11"},
+        {CloudKeys::NickName, "Ann \"the Bold\""},
+        {CloudKeys::Boost1, "7"},
+        {CloudKeys::Boost2, "0"},
+        {CloudKeys::SupportProject1, "True"},
+        {CloudKeys::SupportProject2, "True"},
+        {CloudKeys::SupportProject3, "True"},
+        {CloudKeys::Email, "ann@example.org"},
+        {CloudKeys::FamilyName, "Lee"},
+        {CloudKeys::GivenName, "Ann"},
+        {CloudKeys::Name, "Ann Lee"},
+        {CloudKeys::Language, "en-GB"},
         {CloudKeys::Picture, "https://pictures.example.org/a?sz=96"},
-        {CloudKeys::Level, "2"},             {CloudKeys::MyKey, "Data saved"},
+        {CloudKeys::Level, "2"},
+        {CloudKeys::MyKey, "Data saved"},
         {CloudKeys::All, R"({"buildings":[{"id":1,"name":"Storage"}]})"},
     };
     for (const auto& [key, value] : texts) cloud->SaveEntry(key, value);
@@ -92,11 +100,13 @@ std::vector<LoaderCase> Loaders() {
          [](CloudSave& c) { return std::to_string(c.maxWave); }, [](CloudSave& c) { c.maxWave = 5; },
          [](CloudSave& c) { return c.maxWaveState; }, " 14", "14"},
         {"GetUpgradePoints", "UpgradePoints", [](CloudSave& c) { return c.GetUpgradePoints(); },
-         [](CloudSave& c) { return std::to_string(c.iUpgradePoints); }, [](CloudSave& c) { c.iUpgradePoints = 5; },
-         [](CloudSave& c) { return c.upgradePointsState; }, "-250", "-250"},
+         [](CloudSave& c) { return std::to_string(c.iUpgradePoints); },
+         [](CloudSave& c) { c.iUpgradePoints = 5; }, [](CloudSave& c) { return c.upgradePointsState; },
+         "-250", "-250"},
         {"GetUpgradeLevel", "UpgradeLevel", [](CloudSave& c) { return c.GetUpgradeLevel(); },
-         [](CloudSave& c) { return std::to_string(c.iUpgradeLevel); }, [](CloudSave& c) { c.iUpgradeLevel = 5; },
-         [](CloudSave& c) { return c.upgradeLevelState; }, "+3", "3"},
+         [](CloudSave& c) { return std::to_string(c.iUpgradeLevel); },
+         [](CloudSave& c) { c.iUpgradeLevel = 5; }, [](CloudSave& c) { return c.upgradeLevelState; }, "+3",
+         "3"},
         {"GetLastNickName", "NickName", [](CloudSave& c) { return c.GetLastNickName(); },
          [](CloudSave& c) { return c.nickName; }, [](CloudSave& c) { c.nickName = "old"; },
          [](CloudSave& c) { return c.nickNameState; }, "Ann", "Ann"},
@@ -232,7 +242,8 @@ TEST_F(CloudSaveTest, FailedSaveIsLoggedAndChangesNothing) {
 }
 
 TEST_F(CloudSaveTest, SecondCopyDestroysItselfAndTheFirstSurvivesSceneLoads) {
-    world.Scenes().Register("Next", [](World& w) { w.CreateGameObject("CloudSave")->AddComponent<CloudSave>(); });
+    world.Scenes().Register("Next",
+                            [](World& w) { w.CreateGameObject("CloudSave")->AddComponent<CloudSave>(); });
     EXPECT_EQ(CloudSave::Instance(), cloud);
     world.LoadScene("Next");
     Step();

@@ -46,7 +46,8 @@ protected:
         save.Result();
     }
 
-    std::shared_ptr<test_support::OnlineTestBackend> backend = std::make_shared<test_support::OnlineTestBackend>();
+    std::shared_ptr<test_support::OnlineTestBackend> backend =
+        std::make_shared<test_support::OnlineTestBackend>();
 };
 
 }  // namespace persistence_test

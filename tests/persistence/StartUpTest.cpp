@@ -1,10 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "PersistenceTestUtil.h"
 #include "persistence/AuthentificationCloudSave.h"
@@ -29,8 +28,8 @@ protected:
         ASSERT_TRUE(pred());
     }
     size_t Subscribers() {
-        return services().SignedIn().Count() + services().SignInFailed().Count() + services().SignedOut().Count() +
-               services().Expired().Count();
+        return services().SignedIn().Count() + services().SignInFailed().Count() +
+               services().SignedOut().Count() + services().Expired().Count();
     }
 };
 

@@ -18,7 +18,8 @@ class OnlineTestBackend : public platform::OnlineBackend {
 public:
     using Kind = platform::BackendRequest::Kind;
 
-    explicit OnlineTestBackend(std::shared_ptr<platform::OnlineBackend> inner = platform::SqliteBackend::OpenInMemory())
+    explicit OnlineTestBackend(
+        std::shared_ptr<platform::OnlineBackend> inner = platform::SqliteBackend::OpenInMemory())
         : inner_(std::move(inner)) {}
 
     // Each answer waits this many frames (client polls) before it is given.
@@ -73,12 +74,15 @@ private:
     }
 
     std::optional<Failure> TakeFailure(const platform::BackendRequest& request) {
-        if (failNext_ && (!failNext_->kind || *failNext_->kind == request.kind)) return std::exchange(failNext_, {});
+        if (failNext_ && (!failNext_->kind || *failNext_->kind == request.kind))
+            return std::exchange(failNext_, {});
         for (const auto& key : request.keys) {
-            if (failingKeys_.count(key)) return Failure{platform::OnlineError::Unavailable, "Loading " + key + " failed.", {}};
+            if (failingKeys_.count(key))
+                return Failure{platform::OnlineError::Unavailable, "Loading " + key + " failed.", {}};
         }
         for (const auto& [key, value] : request.entries) {
-            if (failingKeys_.count(key)) return Failure{platform::OnlineError::Unavailable, "Saving " + key + " failed.", {}};
+            if (failingKeys_.count(key))
+                return Failure{platform::OnlineError::Unavailable, "Saving " + key + " failed.", {}};
         }
         return std::nullopt;
     }

@@ -13,7 +13,9 @@ constexpr size_t kCredentialBytes = 32;
 constexpr size_t kCredentialHexLength = kCredentialBytes * 2;
 }  // namespace
 
-std::filesystem::path OnlineServices::CredentialPath() const { return world_.PersistentDataPath() / kCredentialFile; }
+std::filesystem::path OnlineServices::CredentialPath() const {
+    return world_.PersistentDataPath() / kCredentialFile;
+}
 
 // The credential is a secret: neither it nor the file's content is ever written to the log.
 std::string OnlineServices::LoadOrCreateCredential() {
@@ -29,7 +31,8 @@ std::string OnlineServices::LoadOrCreateCredential() {
         if (!DeviceSecrets::IsHex(*text, kCredentialHexLength)) {
             // Left as it is: replacing it would silently cut the device off from its player.
             const std::string message =
-                "The device credential file is damaged; anonymous sign-in is refused until it is repaired or cleared.";
+                "The device credential file is damaged; anonymous sign-in is refused until it is repaired or "
+                "cleared.";
             world_.GetLog().Error(message);
             throw AuthenticationException(OnlineError::InvalidCredential, message);
         }
@@ -50,11 +53,13 @@ Task<void> OnlineServices::SignInAnonymouslyAsync() {
     Enqueue(
         [this](const OnlineBackend::Reply& reply) {
             if (!initialized_) {
-                reply(BackendReply::Failure(OnlineError::NotInitialized, "The online services are not initialised."));
+                reply(BackendReply::Failure(OnlineError::NotInitialized,
+                                            "The online services are not initialised."));
                 return;
             }
             if (signedIn_) {
-                reply(BackendReply::Failure(OnlineError::AlreadySignedIn, "The player is already signed in."));
+                reply(
+                    BackendReply::Failure(OnlineError::AlreadySignedIn, "The player is already signed in."));
                 return;
             }
             BackendRequest request;
@@ -70,7 +75,8 @@ Task<void> OnlineServices::SignInAnonymouslyAsync() {
         },
         [this, source](BackendReply reply) mutable {
             if (reply.Ok() && reply.playerId.empty()) {
-                reply = BackendReply::Failure(OnlineError::Unavailable, "The sign-in answer carried no player.");
+                reply =
+                    BackendReply::Failure(OnlineError::Unavailable, "The sign-in answer carried no player.");
             }
             if (!reply.Ok()) {
                 auto error = MakeOnlineException(reply.error, reply.message);

@@ -17,9 +17,9 @@ struct BackendRequest {
 
     Kind kind = Kind::Initialize;
     std::string environment;
-    std::string playerId;                          // Load, Save, ListKeys
-    std::string deviceCredential;                  // SignInAnonymously; a secret, never logged
-    std::vector<std::string> keys;                 // Load
+    std::string playerId;                                     // Load, Save, ListKeys
+    std::string deviceCredential;                             // SignInAnonymously; a secret, never logged
+    std::vector<std::string> keys;                            // Load
     std::vector<std::pair<std::string, CloudValue>> entries;  // Save
 };
 

@@ -4,14 +4,22 @@ namespace platform {
 
 const char* OnlineErrorName(OnlineError error) {
     switch (error) {
-        case OnlineError::None: return "None";
-        case OnlineError::NotInitialized: return "NotInitialized";
-        case OnlineError::NotSignedIn: return "NotSignedIn";
-        case OnlineError::InvalidRequest: return "InvalidRequest";
-        case OnlineError::Unavailable: return "Unavailable";
-        case OnlineError::AlreadySignedIn: return "AlreadySignedIn";
-        case OnlineError::InvalidCredential: return "InvalidCredential";
-        case OnlineError::SessionExpired: return "SessionExpired";
+        case OnlineError::None:
+            return "None";
+        case OnlineError::NotInitialized:
+            return "NotInitialized";
+        case OnlineError::NotSignedIn:
+            return "NotSignedIn";
+        case OnlineError::InvalidRequest:
+            return "InvalidRequest";
+        case OnlineError::Unavailable:
+            return "Unavailable";
+        case OnlineError::AlreadySignedIn:
+            return "AlreadySignedIn";
+        case OnlineError::InvalidCredential:
+            return "InvalidCredential";
+        case OnlineError::SessionExpired:
+            return "SessionExpired";
     }
     return "Unknown";
 }

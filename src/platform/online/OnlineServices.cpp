@@ -53,7 +53,8 @@ void OnlineServices::Serve() {
             start(reply);
         } catch (const std::exception& e) {
             // A request that could not even be sent must still end, or the queue would stall.
-            reply(BackendReply::Failure(OnlineError::Unavailable, std::string("The request failed: ") + e.what()));
+            reply(BackendReply::Failure(OnlineError::Unavailable,
+                                        std::string("The request failed: ") + e.what()));
         }
     }
     serving_ = false;
@@ -83,8 +84,9 @@ Task<void> OnlineServices::InitializeAsync(const InitializationOptions& options)
                 try {
                     backend_ = SqliteBackend::Open(world_.PersistentDataPath() / kDatabaseFile);
                 } catch (const std::exception& e) {
-                    reply(BackendReply::Failure(OnlineError::Unavailable,
-                                                std::string("The online services could not start: ") + e.what()));
+                    reply(BackendReply::Failure(
+                        OnlineError::Unavailable,
+                        std::string("The online services could not start: ") + e.what()));
                     return;
                 }
             }

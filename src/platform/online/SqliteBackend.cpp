@@ -29,7 +29,8 @@ CREATE TABLE IF NOT EXISTS cloud_values (
 )sql";
 
 BackendReply UnknownPlayer() {
-    return BackendReply::Failure(OnlineError::InvalidCredential, "The signed-in player is unknown to the cloud store.");
+    return BackendReply::Failure(OnlineError::InvalidCredential,
+                                 "The signed-in player is unknown to the cloud store.");
 }
 }  // namespace
 
@@ -37,7 +38,9 @@ std::shared_ptr<SqliteBackend> SqliteBackend::Open(const std::filesystem::path& 
     return std::make_shared<SqliteBackend>(file.string());
 }
 
-std::shared_ptr<SqliteBackend> SqliteBackend::OpenInMemory() { return std::make_shared<SqliteBackend>(":memory:"); }
+std::shared_ptr<SqliteBackend> SqliteBackend::OpenInMemory() {
+    return std::make_shared<SqliteBackend>(":memory:");
+}
 
 SqliteBackend::SqliteBackend(const std::string& path) : db_(path) {
     db_.Execute("PRAGMA foreign_keys = ON");
@@ -50,20 +53,27 @@ void SqliteBackend::Send(BackendRequest request, Reply reply) {
     try {
         answer = Handle(request);
     } catch (const sqlite::Error& e) {
-        answer = BackendReply::Failure(OnlineError::Unavailable, std::string("The cloud store failed: ") + e.what());
+        answer = BackendReply::Failure(OnlineError::Unavailable,
+                                       std::string("The cloud store failed: ") + e.what());
     } catch (const std::exception& e) {
-        answer = BackendReply::Failure(OnlineError::Unavailable, std::string("The cloud store failed: ") + e.what());
+        answer = BackendReply::Failure(OnlineError::Unavailable,
+                                       std::string("The cloud store failed: ") + e.what());
     }
     reply(std::move(answer));
 }
 
 BackendReply SqliteBackend::Handle(const BackendRequest& request) {
     switch (request.kind) {
-        case BackendRequest::Kind::Initialize: return {};
-        case BackendRequest::Kind::SignInAnonymously: return SignInAnonymously(request);
-        case BackendRequest::Kind::Load: return Load(request);
-        case BackendRequest::Kind::Save: return Save(request);
-        case BackendRequest::Kind::ListKeys: return ListKeys(request);
+        case BackendRequest::Kind::Initialize:
+            return {};
+        case BackendRequest::Kind::SignInAnonymously:
+            return SignInAnonymously(request);
+        case BackendRequest::Kind::Load:
+            return Load(request);
+        case BackendRequest::Kind::Save:
+            return Save(request);
+        case BackendRequest::Kind::ListKeys:
+            return ListKeys(request);
     }
     return BackendReply::Failure(OnlineError::InvalidRequest, "Unknown request.");
 }
@@ -94,7 +104,8 @@ BackendReply SqliteBackend::SignInAnonymously(const BackendRequest& request) {
 
 BackendReply SqliteBackend::Load(const BackendRequest& request) {
     for (const auto& key : request.keys) {
-        if (auto problem = CloudLimits::CheckKey(key)) return BackendReply::Failure(OnlineError::InvalidRequest, *problem);
+        if (auto problem = CloudLimits::CheckKey(key))
+            return BackendReply::Failure(OnlineError::InvalidRequest, *problem);
     }
     if (!PlayerExists(request.playerId)) return UnknownPlayer();
     auto select = db_.Prepare("SELECT value FROM cloud_values WHERE player_id = ? AND key = ?");
@@ -109,7 +120,8 @@ BackendReply SqliteBackend::Load(const BackendRequest& request) {
 
 BackendReply SqliteBackend::Save(const BackendRequest& request) {
     for (const auto& [key, value] : request.entries) {
-        if (auto problem = CloudLimits::CheckKey(key)) return BackendReply::Failure(OnlineError::InvalidRequest, *problem);
+        if (auto problem = CloudLimits::CheckKey(key))
+            return BackendReply::Failure(OnlineError::InvalidRequest, *problem);
         if (auto problem = CloudLimits::CheckValue(key, value.ToText())) {
             return BackendReply::Failure(OnlineError::InvalidRequest, *problem);
         }
@@ -119,7 +131,8 @@ BackendReply SqliteBackend::Save(const BackendRequest& request) {
     sqlite::Transaction transaction(db_);
     auto upsert = db_.Prepare(
         "INSERT INTO cloud_values (player_id, key, value, updated_at) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at");
+        "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_at = "
+        "excluded.updated_at");
     const auto now = static_cast<int64_t>(std::time(nullptr));
     for (const auto& [key, value] : request.entries) {
         upsert.Bind(1, request.playerId).Bind(2, key).BindBlob(3, value.ToText()).Bind(4, now);

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "OnlineTestUtil.h"
@@ -68,8 +67,11 @@ TEST(DeviceRestartTest, SameDeviceFindsSamePlayerAndValuesAfterRestart) {
 
     // The secret is in neither the log nor the database.
     EXPECT_FALSE(LogMentions(second.world, credential));
-    const auto database = *Files::ReadAllBytes(folder.Path() / OnlineServices::kDatabaseFile);
-    EXPECT_EQ(std::string(database.begin(), database.end()).find(credential), std::string::npos);
+    for (const auto& file : std::filesystem::directory_iterator(folder.Path())) {
+        if (file.path().filename() == OnlineServices::kCredentialFile) continue;
+        const auto bytes = *Files::ReadAllBytes(file.path());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find(credential), std::string::npos) << file.path();
+    }
 
     // Clearing the credential at sign-out gives the device a new player at its next sign-in.
     second.services().SignOut(true);
@@ -89,7 +91,8 @@ TEST(DeviceRestartTest, UnusableDatabaseFailsInitialisationAndKeepsTheFile) {
     EXPECT_FALSE(failure.authentication);
     EXPECT_THAT(failure.message, ::testing::HasSubstr("could not start"));
     EXPECT_FALSE(run.services().IsInitialized());
-    EXPECT_EQ(FailureOf(run.world, run.services().SignInAnonymouslyAsync()).error, OnlineError::NotInitialized);
+    EXPECT_EQ(FailureOf(run.world, run.services().SignInAnonymouslyAsync()).error,
+              OnlineError::NotInitialized);
     EXPECT_EQ(*Files::ReadAllText(folder.Path() / OnlineServices::kDatabaseFile), garbage);
 }
 
@@ -116,8 +119,8 @@ TEST_F(AuthenticationTest, EventsReachEverySubscriber) {
     EXPECT_TRUE(failure.authentication);
     EXPECT_FALSE(services().IsSignedIn());
     EXPECT_TRUE(services().PlayerId().empty());
-    EXPECT_THAT(journal, ElementsAre("failed a Unavailable", "failed b Unavailable", "in a", "in b", "out a", "out b",
-                                     "in a", "in b", "expired a", "expired b"));
+    EXPECT_THAT(journal, ElementsAre("failed a Unavailable", "failed b Unavailable", "in a", "in b", "out a",
+                                     "out b", "in a", "in b", "expired a", "expired b"));
 }
 
 TEST_F(AuthenticationTest, AuthenticationFailuresAreDistinctFromFailedRequests) {
@@ -184,7 +187,8 @@ TEST(SharedBackendTest, DevicesSharingOneStoreHaveTheirOwnPlayers) {
     }
     EXPECT_NE(ids[0], ids[1]);
     World::Scope scope(phoneA);
-    EXPECT_EQ(Await(phoneA, phoneA.GetService<OnlineServices>().LoadAsync({"NickName"}))["NickName"], "phone0");
+    EXPECT_EQ(Await(phoneA, phoneA.GetService<OnlineServices>().LoadAsync({"NickName"}))["NickName"],
+              "phone0");
 }
 
 }  // namespace

@@ -86,7 +86,10 @@ TEST_F(CloudStoreTest, CallsBeforeInitialisationOrSignInFailAsFailedRequests) {
     using Call = std::function<Task<void>(OnlineServices&)>;
     const std::vector<std::pair<std::string, Call>> calls = {
         {"load", [](OnlineServices& s) { return Ignore(s.LoadAsync({"MaxWave"})); }},
-        {"save", [](OnlineServices& s) { return s.ForceSaveAsync({{"MaxWave", "1"}}); }},
+        {"save",
+         [](OnlineServices& s) {
+             return s.ForceSaveAsync({{"MaxWave", "1"}});
+         }},
         {"list", [](OnlineServices& s) { return Ignore(s.ListAllKeysAsync()); }},
     };
     for (const auto& [name, call] : calls) {
@@ -147,7 +150,8 @@ TEST_F(CloudStoreTest, KeysAndValuesOutsideTheLimitsAreRefused) {
 
 TEST_F(CloudStoreTest, QuotesAndSqlTextAreStoredUnchanged) {
     SignIn();
-    const std::string nasty = std::string("Robert'); DROP TABLE cloud_values; --\" \\ % _ ? \n") + '\0' + "\xe2\x9c\x93";
+    const std::string nasty =
+        std::string("Robert'); DROP TABLE cloud_values; --\" \\ % _ ? \n") + '\0' + "\xe2\x9c\x93";
     Await(world, services().ForceSaveAsync({{"NickName", nasty}, {"MaxWave", "7"}}));
     auto values = Await(world, services().LoadAsync({"NickName", "MaxWave"}));
     EXPECT_EQ(values["NickName"], nasty);
@@ -163,7 +167,8 @@ TEST_F(CloudStoreTest, FailedRequestDoesNotStallLaterOnes) {
     EXPECT_EQ(FailureOf(world, failed).error, OnlineError::Unavailable);
     Await(world, next);
     backend->ClearFailures();
-    EXPECT_THAT(Await(world, services().LoadAsync({"MaxWave", "NickName"})), ElementsAre(Pair("NickName", "Ann")));
+    EXPECT_THAT(Await(world, services().LoadAsync({"MaxWave", "NickName"})),
+                ElementsAre(Pair("NickName", "Ann")));
 }
 
 }  // namespace

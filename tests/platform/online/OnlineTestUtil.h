@@ -1,14 +1,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "platform/core/World.h"
 #include "platform/online/OnlineServices.h"
@@ -76,7 +75,8 @@ protected:
         ASSERT_TRUE(services().IsSignedIn());
     }
 
-    std::shared_ptr<test_support::OnlineTestBackend> backend = std::make_shared<test_support::OnlineTestBackend>();
+    std::shared_ptr<test_support::OnlineTestBackend> backend =
+        std::make_shared<test_support::OnlineTestBackend>();
 };
 
 }  // namespace online_test
