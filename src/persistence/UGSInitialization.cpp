@@ -36,7 +36,8 @@ platform::Task<void> UGSInitialization::InitAsync() {
 }
 
 void UGSInitialization::SetupEvents() {
-    // The game has no reaction to these events yet; the handlers mark where one would go.
+    // Deliberately empty: the game does not react to these events; while nobody is signed in, later
+    // cloud calls simply fail.
     platform::OnlineServices& services = Services();
     services.SignedIn().Add([] {}, this);
     services.SignInFailed().Add([](const platform::OnlineServicesException&) {}, this);
