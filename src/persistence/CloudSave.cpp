@@ -1,0 +1,125 @@
+#include "persistence/CloudSave.h"
+
+#include <map>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+platform::PerWorld<platform::Ref<CloudSave>> CloudSave::instance_;
+
+CloudSave* CloudSave::Instance() { return instance_.Get().Get(); }
+
+void CloudSave::Awake() {
+    platform::Ref<CloudSave>& instance = instance_.Get();
+    if (instance && instance.Get() != this) {
+        world().Destroy(&gameObject());
+        return;
+    }
+    instance.Reset(this);
+    world().DontDestroyOnLoad(&gameObject());
+    RegisterMethod("IncreaseLevel", &CloudSave::IncreaseLevel);
+    RegisterMethod("GetLevel", &CloudSave::GetLevel);
+    RegisterMethod("SaveTest", &CloudSave::SaveTest);
+    RegisterMethod("RetrieveKeys", &CloudSave::RetrieveKeys);
+}
+
+platform::OnlineServices& CloudSave::Services() { return world().GetService<platform::OnlineServices>(); }
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void CloudSave::SaveEntry(const std::string& key, const std::string& data) {
+    SaveValue(key, platform::CloudValue(data));
+}
+
+void CloudSave::SaveValue(const std::string& key, platform::CloudValue value) {
+    RunDetached([&] { return SaveAsync(key, std::move(value)); });
+}
+
+platform::Task<void> CloudSave::SaveAsync(std::string key, platform::CloudValue value) {
+    std::map<std::string, platform::CloudValue> entries;
+    entries.emplace(std::move(key), std::move(value));
+    co_await Services().ForceSaveAsync(std::move(entries));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loaders
+
+template <class T>
+platform::Task<void> CloudSave::LoadField(std::string key, T& field, CloudLoadState& state) {
+    field = T{};
+    state = CloudLoadState::Loading;
+    bool found = false;
+    try {
+        std::set<std::string> keys{key};
+        auto values = co_await Services().LoadAsync(std::move(keys));
+        if (auto it = values.find(key); it != values.end()) {
+            field = FromCloudText<T>(it->second);
+            found = true;
+        }
+    } catch (...) {
+        state = CloudLoadState::Failed;
+        throw;
+    }
+    state = CloudLoadState::Loaded;
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (found) platform::Debug::Log("Nickname retrieved: " + field);
+    }
+}
+
+platform::Task<void> CloudSave::GetMaxWave() {
+    return AsOwner([this] { return LoadField<int>(CloudKeys::MaxWave, maxWave, maxWaveState); });
+}
+
+platform::Task<void> CloudSave::GetUpgradePoints() {
+    return AsOwner([this] { return LoadField<int>(sUpgradePointsKey, iUpgradePoints, upgradePointsState); });
+}
+
+platform::Task<void> CloudSave::GetUpgradeLevel() {
+    return AsOwner([this] { return LoadField<int>(sUpgradeLevelKey, iUpgradeLevel, upgradeLevelState); });
+}
+
+platform::Task<void> CloudSave::GetLastNickName() {
+    return AsOwner([this] { return LoadField<std::string>(CloudKeys::NickName, nickName, nickNameState); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Debug operations
+
+void CloudSave::IncreaseLevel() {
+    level += 1;
+    SaveEntry(CloudKeys::Level, std::to_string(level));
+}
+
+void CloudSave::GetLevel() {
+    RunDetached([this] { return GetLevelAsync(); });
+}
+
+platform::Task<void> CloudSave::GetLevelAsync() {
+    std::set<std::string> keys{CloudKeys::Level};
+    auto values = co_await Services().LoadAsync(std::move(keys));
+    auto found = values.find(CloudKeys::Level);
+    if (found == values.end()) throw KeyNotFoundException(CloudKeys::Level);
+    text += "\nLevel cloud: " + found->second;
+    level = ParseDecimalInt(found->second);
+}
+
+void CloudSave::SaveTest() {
+    RunDetached([this] {
+        std::map<std::string, platform::CloudValue> entries;
+        entries.emplace(CloudKeys::MyKey, platform::CloudValue("Data saved"));
+        return Services().ForceSaveAsync(std::move(entries));
+    });
+}
+
+void CloudSave::RetrieveKeys() {
+    RunDetached([this] { return RetrieveKeysAsync(); });
+}
+
+platform::Task<void> CloudSave::RetrieveKeysAsync() {
+    auto keys = co_await Services().ListAllKeysAsync();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        platform::Debug::Log(keys[i]);
+        text += "\nKEY[" + std::to_string(i) + "]: " + keys[i];
+    }
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "persistence/CloudConvert.h"
+#include "persistence/CloudKeys.h"
+#include "platform/async/Task.h"
+#include "platform/core/Component.h"
+#include "platform/core/PerWorld.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/online/CloudValue.h"
+#include "platform/online/OnlineServices.h"
+
+// What a cached field of CloudSave is worth: `Loaded` means it holds what the store held at the end of
+// the last load (the reset value when the key was absent); `Failed` means the last load failed and the
+// field's reset value says nothing about the store.
+enum class CloudLoadState { NotLoaded, Loading, Loaded, Failed };
+
+// The game's one client of the signed-in player's cloud key-value store, kept across scene loads. It
+// caches the best wave, the upgrade points and level and the nickname for code that cannot wait,
+// reloads each on request (awaited), and saves single values without making the caller wait.
+class CloudSave : public platform::Component {
+public:
+    std::string text;  // debug transcript of GetLevel and RetrieveKeys
+    std::string nickName;
+    int maxWave = 0;  // counted from 0, shown plus 1
+    int iUpgradePoints = 0;
+    int iUpgradeLevel = 0;
+    std::string sUpgradePointsKey = CloudKeys::UpgradePoints;
+    std::string sUpgradeLevelKey = CloudKeys::UpgradeLevel;
+
+    // Set by each loader: callers that must not act on an unknown value (a failed load) check these.
+    CloudLoadState maxWaveState = CloudLoadState::NotLoaded;
+    CloudLoadState upgradePointsState = CloudLoadState::NotLoaded;
+    CloudLoadState upgradeLevelState = CloudLoadState::NotLoaded;
+    CloudLoadState nickNameState = CloudLoadState::NotLoaded;
+
+    // The device's instance, or nullptr; nothing is created on access.
+    static CloudSave* Instance();
+
+    void Awake() override;
+
+    // Starts a force-save of key -> data and returns at once; a failure is logged.
+    void SaveEntry(const std::string& key, const std::string& data);
+    // The same with the value saved as itself (a boolean) rather than as text.
+    template <class T>
+    void SaveKey(const std::string& key, T data) {
+        static_assert(std::is_same_v<T, bool> || std::is_convertible_v<T, std::string>,
+                      "the store keeps booleans and text");
+        SaveValue(key, platform::CloudValue(std::move(data)));
+    }
+
+    // Loads the key and converts its text; an absent key logs a warning and gives T's default.
+    // A failed request or a text that does not convert fails the task.
+    template <class T>
+    platform::Task<T> GetKey(const std::string& key) {
+        return AsOwner([this, key] { return GetKeyAsync<T>(key); });
+    }
+
+    // Each resets its field at once, then reloads it; a failure reaches the awaiting caller and leaves
+    // the reset value (0 or empty) in place.
+    platform::Task<void> GetMaxWave();
+    platform::Task<void> GetUpgradePoints();
+    platform::Task<void> GetUpgradeLevel();
+    platform::Task<void> GetLastNickName();
+
+    // Debug operations for buttons.
+    void IncreaseLevel();
+    void GetLevel();
+    void SaveTest();
+    void RetrieveKeys();
+
+private:
+    static platform::PerWorld<platform::Ref<CloudSave>> instance_;
+
+    platform::OnlineServices& Services();
+    void SaveValue(const std::string& key, platform::CloudValue value);
+    platform::Task<void> SaveAsync(std::string key, platform::CloudValue value);
+    template <class T>
+    platform::Task<void> LoadField(std::string key, T& field, CloudLoadState& state);
+    platform::Task<void> GetLevelAsync();
+    platform::Task<void> RetrieveKeysAsync();
+
+    template <class T>
+    platform::Task<T> GetKeyAsync(std::string key) {
+        std::set<std::string> keys{key};
+        auto values = co_await Services().LoadAsync(std::move(keys));
+        auto found = values.find(key);
+        if (found == values.end()) {
+            platform::Debug::LogWarning("CLOUDSAVE GETKEY VALUE " + key + " NOT FOUND");
+            co_return T{};
+        }
+        co_return FromCloudText<T>(found->second);
+    }
+
+    // Runs awaited work as this component's own, so that its continuations, which touch this
+    // component, are dropped if it goes away rather than run on a dead object.
+    template <class F>
+    auto AsOwner(F&& makeTask) -> decltype(makeTask()) {
+        decltype(makeTask()) task;
+        world().RunAs(this, [&] { task = makeTask(); });
+        return task;
+    }
+    template <class F>
+    void RunDetached(F&& makeTask) {
+        world().RunAs(this, [&] { platform::FireAndForget(makeTask()); });
+    }
+
+    int level = 0;
+};

@@ -1,0 +1,58 @@
+#include "persistence/UGSInitialization.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/online/OnlineServices.h"
+
+platform::OnlineServices& UGSInitialization::Services() {
+    return world().GetService<platform::OnlineServices>();
+}
+
+void UGSInitialization::Awake() {
+    // No check for an earlier copy: a reloaded first scene brings a second one, which starts up too.
+    world().DontDestroyOnLoad(&gameObject());
+    RegisterMethod("SignInAnonymously", &UGSInitialization::SignInAnonymously);
+    Init();
+}
+
+void UGSInitialization::OnDestroy() {
+    platform::OnlineServices& services = Services();
+    services.SignedIn().RemoveOwner(this);
+    services.SignInFailed().RemoveOwner(this);
+    services.SignedOut().RemoveOwner(this);
+    services.Expired().RemoveOwner(this);
+}
+
+void UGSInitialization::Init() { platform::FireAndForget(InitAsync()); }
+
+platform::Task<void> UGSInitialization::InitAsync() {
+    try {
+        co_await Services().InitializeAsync();
+    } catch (const std::exception& e) {
+        platform::Debug::LogException(e);
+    }
+    SetupEvents();
+}
+
+void UGSInitialization::SetupEvents() {
+    // Deliberately empty: the game does not react to these events; while nobody is signed in, later
+    // cloud calls simply fail.
+    platform::OnlineServices& services = Services();
+    services.SignedIn().Add([] {}, this);
+    services.SignInFailed().Add([](const platform::OnlineServicesException&) {}, this);
+    services.SignedOut().Add([] {}, this);
+    services.Expired().Add([] {}, this);
+}
+
+void UGSInitialization::SignInAnonymously() { platform::FireAndForget(SignInAnonymouslyAsync()); }
+
+platform::Task<void> UGSInitialization::SignInAnonymouslyAsync() {
+    try {
+        co_await Services().SignInAnonymouslyAsync();
+    } catch (const platform::AuthenticationException&) {
+        co_return;
+    } catch (const platform::RequestFailedException&) {
+        co_return;
+    }
+}

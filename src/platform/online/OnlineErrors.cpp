@@ -1,0 +1,37 @@
+#include "platform/online/OnlineErrors.h"
+
+namespace platform {
+
+const char* OnlineErrorName(OnlineError error) {
+    switch (error) {
+        case OnlineError::None:
+            return "None";
+        case OnlineError::NotInitialized:
+            return "NotInitialized";
+        case OnlineError::NotSignedIn:
+            return "NotSignedIn";
+        case OnlineError::InvalidRequest:
+            return "InvalidRequest";
+        case OnlineError::Unavailable:
+            return "Unavailable";
+        case OnlineError::AlreadySignedIn:
+            return "AlreadySignedIn";
+        case OnlineError::InvalidCredential:
+            return "InvalidCredential";
+        case OnlineError::SessionExpired:
+            return "SessionExpired";
+    }
+    return "Unknown";
+}
+
+bool IsAuthenticationError(OnlineError error) {
+    return error == OnlineError::AlreadySignedIn || error == OnlineError::InvalidCredential ||
+           error == OnlineError::SessionExpired;
+}
+
+std::exception_ptr MakeOnlineException(OnlineError error, const std::string& message) {
+    if (IsAuthenticationError(error)) return std::make_exception_ptr(AuthenticationException(error, message));
+    return std::make_exception_ptr(RequestFailedException(error, message));
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/async/Task.h"
+#include "platform/core/Events.h"
+#include "platform/online/CloudValue.h"
+#include "platform/online/OnlineBackend.h"
+#include "platform/online/OnlineErrors.h"
+
+namespace platform {
+
+class World;
+
+struct InitializationOptions {
+    std::string environmentName;  // empty: the default environment, "production"
+};
+
+// The online-services client of one device (world.GetService<OnlineServices>()): initialisation,
+// anonymous sign-in of the device's player, and that player's cloud key-value store.
+//
+// Every operation is queued and served in the frame's poll step, one at a time in the order issued,
+// so a load sees every save issued before it. Answers finish their Task in that step; awaiting
+// callers resume in the continuation step of the same frame. Failures reach the awaiting caller as
+// AuthenticationException or RequestFailedException; operations before initialisation or sign-in
+// fail as failed requests.
+class OnlineServices {
+public:
+    static constexpr const char* kDefaultEnvironment = "production";
+    // Files in the persistent-data folder.
+    static constexpr const char* kDatabaseFile = "online-services.db";
+    static constexpr const char* kCredentialFile = "online-device-credential";
+
+    explicit OnlineServices(World& world);
+    ~OnlineServices();
+    OnlineServices(const OnlineServices&) = delete;
+    OnlineServices& operator=(const OnlineServices&) = delete;
+
+    // The client of the World whose step is running. Throws std::logic_error outside every World.
+    static OnlineServices& Current();
+
+    // Puts another backend in place of the embedded store (an in-memory database in tests, a shared
+    // one for several devices). Only before the first initialisation; later calls are refused with an
+    // error entry. Several Worlds may share one backend.
+    void UseBackend(std::shared_ptr<OnlineBackend> backend);
+
+    // ---- initialisation ----
+    // Opens the backend (by default the SQLite database in the persistent-data folder) for the
+    // environment. Initialising again only changes the environment of later sign-ins.
+    Task<void> InitializeAsync();
+    Task<void> InitializeAsync(const InitializationOptions& options);
+    bool IsInitialized() const { return initialized_; }
+    const std::string& EnvironmentName() const { return environment_; }
+
+    // ---- authentication ----
+    // Signs the device's player in; the first sign-in of a device creates the player and keeps a
+    // device credential (mode 0600) in the persistent-data folder, so later runs find the same player.
+    Task<void> SignInAnonymouslyAsync();
+    // Ends the session at once. With `clearCredentials` the device credential is removed too, and the
+    // next anonymous sign-in makes a new player.
+    void SignOut(bool clearCredentials = false);
+    bool IsSignedIn() const { return signedIn_; }
+    // The signed-in player's id, or empty.
+    const std::string& PlayerId() const { return playerId_; }
+
+    EventList<>& SignedIn() { return signedInEvent_; }
+    EventList<const OnlineServicesException&>& SignInFailed() { return signInFailedEvent_; }
+    EventList<>& SignedOut() { return signedOutEvent_; }
+    EventList<>& Expired() { return expiredEvent_; }
+
+    // ---- cloud key-value store of the signed-in player ----
+    // Key to text for the keys that exist; missing keys are simply absent from the result.
+    Task<std::map<std::string, std::string>> LoadAsync(std::set<std::string> keys);
+    // Writes every entry unconditionally, all of them or none.
+    Task<void> ForceSaveAsync(std::map<std::string, CloudValue> entries);
+    // Every key of the player, in the order the keys were first written.
+    Task<std::vector<std::string>> ListAllKeysAsync();
+
+private:
+    using Start = std::function<void(OnlineBackend::Reply)>;
+    using Finish = std::function<void(BackendReply)>;
+    struct Pending {
+        uint64_t id;
+        Start start;
+        Finish finish;
+    };
+
+    void Enqueue(Start start, Finish finish);
+    void Serve();
+    void Answer(uint64_t id, BackendReply reply);
+    // Sends a cloud request of the signed-in player, or answers at once why it cannot go.
+    void SendCloud(BackendRequest request, const OnlineBackend::Reply& reply);
+    // A cloud answer that says the session ended: the player is signed out and Expired is raised.
+    void NoteExpiry(const BackendReply& reply);
+    std::string LoadOrCreateCredential();
+    std::filesystem::path CredentialPath() const;
+
+    World& world_;
+    int hookId_ = 0;
+    std::shared_ptr<OnlineBackend> backend_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    std::deque<Pending> queue_;
+    bool inFlight_ = false;
+    bool serving_ = false;
+    uint64_t nextId_ = 1;
+
+    bool initialized_ = false;
+    std::string environment_;
+    bool signedIn_ = false;
+    std::string playerId_;
+
+    EventList<> signedInEvent_;
+    EventList<const OnlineServicesException&> signInFailedEvent_;
+    EventList<> signedOutEvent_;
+    EventList<> expiredEvent_;
+};
+
+}  // namespace platform
