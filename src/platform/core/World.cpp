@@ -87,9 +87,13 @@ World::~World() {
     }
     timers_.clear();
     hooks_.clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) it->reset();
+    // Systems go in the reverse order of their creation, so a system can rely on those made before it.
     services_.clear();
-    serviceOrder_.clear();
+    while (!serviceOrder_.empty()) {
+        auto service = std::move(serviceOrder_.back());
+        serviceOrder_.pop_back();
+        service.reset();
+    }
     for (auto& [key, slot] : statics_) slot.destroy(slot.value);
     statics_.clear();
     prefs_.reset();
