@@ -1,0 +1,184 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+namespace platform {
+
+EventSystem::EventSystem(World& world) : world_(world), measurer_(std::make_shared<FixedWidthTextMeasurer>()) {
+    Input& input = world_.GetService<Input>();
+    pointerSubscription_ = input.PointerEvents().Add([this](const PointerInput& p) { OnPointer(p); });
+    textSubscription_ = input.TextEvents().Add([this](const std::string& text) { OnText(text); });
+}
+
+EventSystem::~EventSystem() {
+    if (Input* input = world_.FindService<Input>()) {
+        input->PointerEvents().Remove(pointerSubscription_);
+        input->TextEvents().Remove(textSubscription_);
+    }
+}
+
+void EventSystem::RegisterCanvas(Canvas* canvas) {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& c) { return !c; }),
+                    canvases_.end());
+    canvases_.emplace_back(canvas);
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* object) {
+    GameObject* previous = selected_.Get();
+    selected_.Reset(object);
+    if (!previous || previous == object) return;
+    if (auto* field = previous->GetComponent<InputField>()) field->DeactivateInputField();
+}
+
+void EventSystem::SetTextMeasurer(std::shared_ptr<TextMeasurer> measurer) {
+    if (measurer) measurer_ = std::move(measurer);
+}
+
+namespace {
+void CollectGraphics(GameObject& go, std::vector<Graphic*>& out) {
+    if (!go.activeInHierarchy()) return;
+    if (auto* nested = go.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    for (Graphic* g : go.GetComponents<Graphic>()) {
+        if (g->enabled()) out.push_back(g);
+    }
+    for (Transform* child : go.transform().Children()) CollectGraphics(child->gameObject(), out);
+}
+}  // namespace
+
+std::vector<Graphic*> EventSystem::DrawList() const {
+    std::vector<Canvas*> roots;
+    for (const auto& ref : canvases_) {
+        Canvas* canvas = ref.Get();
+        if (canvas && canvas->RootCanvas() == canvas && canvas->isActiveAndEnabled()) roots.push_back(canvas);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->GetInstanceID() < b->GetInstanceID();
+    });
+    std::vector<Graphic*> list;
+    for (Canvas* canvas : roots) CollectGraphics(canvas->gameObject(), list);
+    return list;
+}
+
+GameObject* EventSystem::Raycast(glm::vec2 position) const {
+    const std::vector<Graphic*> list = DrawList();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Graphic* g = *it;
+        if (g->raycastTarget && g->rectTransform().WorldRect().Contains(position)) return &g->gameObject();
+    }
+    return nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    if (it != pointers_.end()) return Raycast(it->second.data.position) != nullptr;
+    const Input& input = world_.GetService<Input>();
+    if (pointerId < 0) return Raycast(input.MousePosition()) != nullptr;
+    for (const Touch& t : input.Touches()) {
+        if (t.fingerId == pointerId) return Raycast(t.position) != nullptr;
+    }
+    return false;
+}
+
+// ---- pointer routing ----
+
+void EventSystem::OnPointer(const PointerInput& input) {
+    if (input.action == PointerAction::Down) {
+        PointerDown(input);
+        return;
+    }
+    auto it = pointers_.find(input.pointerId);
+    if (it == pointers_.end()) return;  // moving or releasing a pointer that is not pressed: nothing to route
+    if (input.action == PointerAction::Move) {
+        PointerMove(it->second, input.position);
+    } else {
+        PointerUp(it->second, input.position);
+        pointers_.erase(input.pointerId);
+    }
+}
+
+void EventSystem::PointerDown(const PointerInput& input) {
+    if (pointers_.count(input.pointerId)) {
+        world_.GetLog().Warning("Pointer " + std::to_string(input.pointerId) + " went down while already down; ignored.");
+        return;
+    }
+    PointerEventData& data = pointers_[input.pointerId].data;
+    data.pointerId = input.pointerId;
+    data.button = input.pointerId == kMouseRightPointer    ? PointerButton::Right
+                  : input.pointerId == kMouseMiddlePointer ? PointerButton::Middle
+                                                           : PointerButton::Left;
+    data.position = data.pressPosition = input.position;
+    data.eligibleForClick = true;
+    GameObject* hit = Raycast(input.position);
+    data.pointerCurrentRaycast.Reset(hit);
+    data.rawPointerPress.Reset(hit);
+
+    Selectable* selectable = hit ? hit->GetComponentInParent<Selectable>() : nullptr;
+    SetSelectedGameObject(selectable ? &selectable->gameObject() : nullptr);
+
+    GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    if (!pressed) pressed = FindHandler<IPointerClickHandler>(hit);
+    data.pointerPress.Reset(pressed);
+
+    GameObject* drag = FindHandler<IDragHandler>(hit);
+    data.pointerDrag.Reset(drag);
+    Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+}
+
+void EventSystem::PointerMove(PointerState& state, glm::vec2 position) {
+    PointerEventData& data = state.data;
+    data.delta = position - data.position;
+    data.position = position;
+    data.pointerCurrentRaycast.Reset(Raycast(position));
+    if (!data.pointerDrag) return;
+    if (!data.dragging) {
+        const bool past = !data.useDragThreshold || glm::length(position - data.pressPosition) >= dragThreshold;
+        if (!past) return;
+        Execute<IBeginDragHandler>(data.pointerDrag.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        data.dragging = true;
+        // Dragged off something else than what was pressed: that press ends here, with no click.
+        if (data.pointerPress != data.pointerDrag) {
+            Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            data.eligibleForClick = false;
+            data.pointerPress.Reset();
+        }
+    }
+    Execute<IDragHandler>(data.pointerDrag.Get(), [&](IDragHandler& h) { h.OnDrag(data); });
+}
+
+void EventSystem::PointerUp(PointerState& state, glm::vec2 position) {
+    PointerEventData& data = state.data;
+    if (position != data.position) PointerMove(state, position);
+    GameObject* hit = Raycast(position);
+    data.pointerCurrentRaycast.Reset(hit);
+
+    Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    GameObject* clickTarget = FindHandler<IPointerClickHandler>(hit);
+    if (data.eligibleForClick && data.pointerPress && data.pointerPress == clickTarget) {
+        data.clickCount = 1;
+        Execute<IPointerClickHandler>(clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    } else if (data.dragging) {
+        // Delivered even when the dragged object is gone by now: the handler reads pointerDrag empty.
+        ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(data); });
+    }
+    // A drop handler may have destroyed the dragged object; the Ref then reads empty.
+    if (data.dragging && data.pointerDrag) {
+        Execute<IEndDragHandler>(data.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    }
+    data.dragging = false;
+}
+
+void EventSystem::OnText(const std::string& text) {
+    GameObject* selected = selected_.Get();
+    InputField* field = selected ? selected->GetComponent<InputField>() : nullptr;
+    if (field && field->isActiveAndEnabled() && field->IsFocused()) field->ProcessTyping(text);
+}
+
+}  // namespace platform
