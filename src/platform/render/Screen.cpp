@@ -14,11 +14,11 @@ bool Screen::SetResolution(int width, int height) {
     }
     width_ = width;
     height_ = height;
-    frame_ = Image(width, height);
+    frame_ = Texture2D(width, height);
     return true;
 }
 
-bool Screen::SetFrameBuffer(Image frame) {
+bool Screen::SetFrameBuffer(Texture2D frame) {
     if (frame.Width() != width_ || frame.Height() != height_) {
         world_.GetLog().Error("A drawn frame of " + std::to_string(frame.Width()) + "x" + std::to_string(frame.Height()) +
                               " does not match the screen (" + std::to_string(width_) + "x" + std::to_string(height_) +

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/Image.h"
+#include "platform/render/Texture2D.h"
 
 namespace platform {
 
@@ -18,15 +18,15 @@ public:
     // A new size clears the frame. Sizes below 1 pixel are refused with an error.
     bool SetResolution(int width, int height);
 
-    const Image& FrameBuffer() const { return frame_; }
+    const Texture2D& FrameBuffer() const { return frame_; }
     // The front end's drawn frame; one of another size is refused with an error.
-    bool SetFrameBuffer(Image frame);
+    bool SetFrameBuffer(Texture2D frame);
 
 private:
     World& world_;
     int width_ = 1920;
     int height_ = 1080;
-    Image frame_;
+    Texture2D frame_;
 };
 
 }  // namespace platform

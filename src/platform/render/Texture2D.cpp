@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/Texture2D.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 
 namespace platform {
 
-Image::Image(int width, int height) {
+Texture2D::Texture2D(int width, int height) {
     if (width > 0 && height > 0) {
         width_ = width;
         height_ = height;
@@ -17,20 +17,20 @@ Image::Image(int width, int height) {
     }
 }
 
-Rgb Image::GetPixel(int x, int y) const {
+Rgb Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Rgb{};
     return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
-void Image::SetPixel(int x, int y, Rgb color) {
+void Texture2D::SetPixel(int x, int y, Rgb color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = color;
 }
 
-void Image::Fill(Rgb color) { std::fill(pixels_.begin(), pixels_.end(), color); }
+void Texture2D::Fill(Rgb color) { std::fill(pixels_.begin(), pixels_.end(), color); }
 
-bool Image::ReadPixels(const Screen& screen, int x, int y, int width, int height, int destX, int destY, Log& log) {
-    const Image& frame = screen.FrameBuffer();
+bool Texture2D::ReadPixels(const Screen& screen, int x, int y, int width, int height, int destX, int destY, Log& log) {
+    const Texture2D& frame = screen.FrameBuffer();
     const bool sourceInside = x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= frame.Width() &&
                               y + height <= frame.Height();
     const bool destInside = destX >= 0 && destY >= 0 && destX + width <= width_ && destY + height <= height_;
@@ -47,7 +47,7 @@ bool Image::ReadPixels(const Screen& screen, int x, int y, int width, int height
     return true;
 }
 
-std::vector<uint8_t> Image::EncodeToPng(Log& log) const {
+std::vector<uint8_t> Texture2D::EncodeToPng(Log& log) const {
     if (width_ <= 0 || height_ <= 0) {
         log.Error("EncodeToPng: the image is empty.");
         return {};
@@ -80,7 +80,7 @@ std::vector<uint8_t> Image::EncodeToPng(Log& log) const {
     return bytes;
 }
 
-std::optional<Image> Image::DecodePng(const std::vector<uint8_t>& bytes, Log& log) {
+std::optional<Texture2D> Texture2D::DecodePng(const std::vector<uint8_t>& bytes, Log& log) {
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
@@ -103,7 +103,7 @@ std::optional<Image> Image::DecodePng(const std::vector<uint8_t>& bytes, Log& lo
         png_image_free(&image);
         return std::nullopt;
     }
-    Image result(static_cast<int>(image.width), static_cast<int>(image.height));
+    Texture2D result(static_cast<int>(image.width), static_cast<int>(image.height));
     for (int y = 0; y < result.height_; ++y) {
         const uint8_t* row = &rows[static_cast<size_t>(y) * static_cast<size_t>(result.width_) * 3];
         for (int x = 0; x < result.width_; ++x) {

@@ -15,29 +15,29 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// A 24-bit RGB picture in memory. Pixel (0, 0) is the bottom-left one, as on the screen; PNG files
+// A 24-bit RGB texture in memory. Pixel (0, 0) is the bottom-left one, as on the screen; PNG files
 // are written and read with the top row first, so they come out upright.
-class Image {
+class Texture2D {
 public:
-    Image() = default;
-    Image(int width, int height);
+    Texture2D() = default;
+    Texture2D(int width, int height);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     const std::vector<Rgb>& Pixels() const { return pixels_; }  // bottom row first
 
-    Rgb GetPixel(int x, int y) const;  // black outside the picture
-    void SetPixel(int x, int y, Rgb color);  // ignored outside the picture
+    Rgb GetPixel(int x, int y) const;  // black outside the texture
+    void SetPixel(int x, int y, Rgb color);  // ignored outside the texture
     void Fill(Rgb color);
 
     // Copies the rectangle (x, y, width, height) of the screen's last drawn frame to (destX, destY).
-    // A rectangle outside the screen or the picture is refused with an error and copies nothing.
+    // A rectangle outside the screen or the texture is refused with an error and copies nothing.
     bool ReadPixels(const Screen& screen, int x, int y, int width, int height, int destX, int destY, Log& log);
 
-    // PNG bytes (empty with an error logged when encoding fails or the picture is empty).
+    // PNG bytes (empty with an error logged when encoding fails or the texture is empty).
     std::vector<uint8_t> EncodeToPng(Log& log) const;
-    // A picture from PNG bytes; nothing (with an error logged) for bytes that are not a PNG.
-    static std::optional<Image> DecodePng(const std::vector<uint8_t>& bytes, Log& log);
+    // A texture from PNG bytes; nothing (with an error logged) for bytes that are not a PNG.
+    static std::optional<Texture2D> DecodePng(const std::vector<uint8_t>& bytes, Log& log);
 
 private:
     int width_ = 0;
