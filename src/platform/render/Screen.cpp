@@ -4,7 +4,12 @@
 
 namespace platform {
 
-Screen::Screen(World& world) : world_(world), frame_(width_, height_) {}
+Screen::Screen(World& world) : world_(world) {}
+
+const Texture2D& Screen::FrameBuffer() const {
+    if (frame_.Width() != width_ || frame_.Height() != height_) frame_ = Texture2D(width_, height_);
+    return frame_;
+}
 
 bool Screen::SetResolution(int width, int height) {
     if (width < 1 || height < 1 || width > 16384 || height > 16384) {
@@ -14,7 +19,7 @@ bool Screen::SetResolution(int width, int height) {
     }
     width_ = width;
     height_ = height;
-    frame_ = Texture2D(width, height);
+    frame_ = Texture2D();
     return true;
 }
 

@@ -18,7 +18,7 @@ public:
     // A new size clears the frame. Sizes below 1 pixel are refused with an error.
     bool SetResolution(int width, int height);
 
-    const Texture2D& FrameBuffer() const { return frame_; }
+    const Texture2D& FrameBuffer() const;
     // The front end's drawn frame; one of another size is refused with an error.
     bool SetFrameBuffer(Texture2D frame);
 
@@ -26,7 +26,7 @@ private:
     World& world_;
     int width_ = 1920;
     int height_ = 1080;
-    Texture2D frame_;
+    mutable Texture2D frame_;  // made at the screen's size on first use
 };
 
 }  // namespace platform
