@@ -14,8 +14,8 @@ namespace platform {
 
 Audio::Audio(World& world) : world_(world) {
     // Sounds advance by the real time that passed since the last frame, before the frame's updates.
-    advanceHook_ = world_.AddFrameHook(FramePhase::Input, [this] { AdvanceSources(); });
-    pollHook_ = world_.AddFrameHook(FramePhase::Poll, [this] { FinishLoads(); });
+    world_.AddFrameHook(FramePhase::Input, [this] { AdvanceSources(); });
+    world_.AddFrameHook(FramePhase::Poll, [this] { FinishLoads(); });
 }
 
 Audio::~Audio() = default;

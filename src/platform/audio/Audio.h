@@ -76,8 +76,6 @@ private:
     void FinishLoads();
 
     World& world_;
-    int advanceHook_ = 0;
-    int pollHook_ = 0;
     float volume_ = 1.0f;
     std::vector<Ref<AudioSource>> sources_;
     std::vector<AudioPlay> plays_;

@@ -9,7 +9,7 @@
 namespace platform {
 
 Microphone::Microphone(World& world) : world_(world) {
-    hookId_ = world_.AddFrameHook(FramePhase::Input, [this] { Advance(); });
+    world_.AddFrameHook(FramePhase::Input, [this] { Advance(); });
 }
 
 Microphone::~Microphone() = default;

@@ -52,7 +52,6 @@ private:
     void Advance();
 
     World& world_;
-    int hookId_ = 0;
     std::vector<Device> devices_;
 };
 

@@ -18,7 +18,7 @@ Input::Input(World& world) : world_(world) {
     BindButton("Fire1", KeyCode::LeftControl);
     BindButton("Submit", KeyCode::Return);
     BindButton("Cancel", KeyCode::Escape);
-    hookId_ = world_.AddFrameHook(FramePhase::Input, [this] {
+    world_.AddFrameHook(FramePhase::Input, [this] {
         BeginFrame();
         // Feeding from inside a pointer handler lands in the next frame.
         auto events = std::move(pending_);

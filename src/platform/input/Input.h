@@ -152,7 +152,6 @@ private:
     const Axis* FindAxis(const std::string& name) const;
 
     World& world_;
-    int hookId_ = 0;
     std::vector<Event> pending_;
     std::map<std::string, Axis> axes_;
     std::map<std::string, Button> buttons_;

@@ -13,16 +13,13 @@ namespace platform {
 
 EventSystem::EventSystem(World& world) : world_(world), measurer_(std::make_shared<FixedWidthTextMeasurer>()) {
     Input& input = world_.GetService<Input>();
-    pointerSubscription_ = input.PointerEvents().Add([this](const PointerInput& p) { OnPointer(p); });
-    textSubscription_ = input.TextEvents().Add([this](const std::string& text) { OnText(text); });
+    input.PointerEvents().Add([this](const PointerInput& p) { OnPointer(p); });
+    input.TextEvents().Add([this](const std::string& text) { OnText(text); });
 }
 
-EventSystem::~EventSystem() {
-    if (Input* input = world_.FindService<Input>()) {
-        input->PointerEvents().Remove(pointerSubscription_);
-        input->TextEvents().Remove(textSubscription_);
-    }
-}
+// Services live as long as their World and go with it, so the subscriptions to Input are never
+// raised after this; the World's service table must not be touched while it is being cleared.
+EventSystem::~EventSystem() = default;
 
 void EventSystem::RegisterCanvas(Canvas* canvas) {
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& c) { return !c; }),

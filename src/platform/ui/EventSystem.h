@@ -101,8 +101,6 @@ private:
     void OnText(const std::string& text);
 
     World& world_;
-    int pointerSubscription_ = 0;
-    int textSubscription_ = 0;
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, PointerState> pointers_;
     Ref<GameObject> selected_;

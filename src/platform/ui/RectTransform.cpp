@@ -31,7 +31,10 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::WorldRect() const {
-    if (gameObject().GetComponent<Canvas>()) return ScreenRect(world());
+    // A root canvas covers the screen; a nested one is laid out like any rectangle.
+    if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->RootCanvas() == canvas) {
+        return ScreenRect(world());
+    }
     const Rect parent = ParentRect();
     const glm::vec2 anchorLow = parent.Min() + parent.Size() * anchorMin;
     const glm::vec2 anchorHigh = parent.Min() + parent.Size() * anchorMax;

@@ -22,7 +22,7 @@ enum class RectEdge { Left, Right, Top, Bottom };
 // The layout rectangle of a UI object, placed inside its parent's rectangle: the anchors are
 // fractions of the parent's rectangle, the anchored position is the pivot's offset from the anchor
 // point, and the size delta is what the rectangle adds to the anchors' span. The rectangle of a
-// canvas is the whole screen.
+// root canvas is the whole screen.
 class RectTransform : public Component {
 public:
     glm::vec2 anchoredPosition{0.0f};

@@ -69,7 +69,7 @@ void VideoPlayer::Advance(double seconds) {
 }
 
 Video::Video(World& world) : world_(world) {
-    hookId_ = world_.AddFrameHook(FramePhase::Input, [this] { Advance(); });
+    world_.AddFrameHook(FramePhase::Input, [this] { Advance(); });
 }
 
 void Video::Register(VideoPlayer* player) {

@@ -67,7 +67,6 @@ private:
     void Advance();
 
     World& world_;
-    int hookId_ = 0;
     std::vector<Ref<VideoPlayer>> players_;
 };
 

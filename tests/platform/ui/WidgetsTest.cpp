@@ -201,6 +201,19 @@ TEST_F(WidgetsTest, LayoutRebuildSizesABubbleFromItsTextAndTheScrollViewFollows)
     EXPECT_FLOAT_EQ(content->WorldRect().y, 0.0f);
     scroll->SetVerticalNormalizedPosition(0.5f);
     EXPECT_FLOAT_EQ(content->WorldRect().y, -150.0f);
+
+    // Dragging the list moves the content with the finger, never past its ends.
+    input().PointerDown(0, {150, 50});
+    Step();
+    input().PointerMove(0, {150, 100});
+    Step();
+    EXPECT_FLOAT_EQ(content->WorldRect().y, -100.0f);
+    input().PointerMove(0, {150, 600});
+    Step();
+    EXPECT_FLOAT_EQ(content->WorldRect().y, 0.0f);
+    EXPECT_FLOAT_EQ(scroll->GetVerticalNormalizedPosition(), 0.0f);
+    input().PointerUp(0, {150, 600});
+    Step();
 }
 
 }  // namespace
