@@ -97,15 +97,17 @@ void Microphone::Advance() {
         int64_t target = static_cast<int64_t>(std::floor(d.elapsed * rate + 1e-6));
         if (!d.loop) target = std::min(target, total);
         if (target <= d.written) continue;
-        std::vector<float> block(static_cast<size_t>(target - d.written));
+        // After a long pause a looping recording keeps only its last clip's worth of samples.
+        const int64_t first = std::max(d.written, target - total);
+        std::vector<float> block(static_cast<size_t>(target - first));
         for (size_t i = 0; i < block.size(); ++i) {
-            const float s = d.source(d.written + static_cast<int64_t>(i), rate);
+            const float s = d.source(first + static_cast<int64_t>(i), rate);
             block[i] = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
         }
         // Written in pieces that never cross the clip's end, so a looping recording wraps cleanly.
         size_t done = 0;
         while (done < block.size()) {
-            const int64_t at = (d.written + static_cast<int64_t>(done)) % total;
+            const int64_t at = (first + static_cast<int64_t>(done)) % total;
             const size_t piece = std::min(block.size() - done, static_cast<size_t>(total - at));
             d.clip->SetData(std::vector<float>(block.begin() + static_cast<long>(done), block.begin() + static_cast<long>(done + piece)),
                             static_cast<int>(at));

@@ -73,11 +73,12 @@ void ParticleSystem::Simulate(float dt) {
         } else {
             time_ = std::min(duration, time_ + dt);
         }
-        emitCarry_ += emissionRate * emitTime;
-        while (emitCarry_ >= 1.0f) {
-            emitCarry_ -= 1.0f;
-            if (static_cast<int>(ages_.size()) < maxParticles) ages_.push_back(0.0f);
-        }
+        emitCarry_ += std::max(0.0f, emissionRate) * emitTime;
+        const float whole = std::floor(emitCarry_);
+        emitCarry_ -= whole;
+        const int room = std::max(0, maxParticles - static_cast<int>(ages_.size()));
+        const int born = static_cast<int>(std::min(whole, static_cast<float>(room)));
+        ages_.insert(ages_.end(), static_cast<size_t>(born), 0.0f);
     }
     if (!emitting_ && ages_.empty()) playing_ = false;
 }

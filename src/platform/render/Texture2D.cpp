@@ -31,9 +31,10 @@ void Texture2D::Fill(Rgb color) { std::fill(pixels_.begin(), pixels_.end(), colo
 
 bool Texture2D::ReadPixels(const Screen& screen, int x, int y, int width, int height, int destX, int destY, Log& log) {
     const Texture2D& frame = screen.FrameBuffer();
-    const bool sourceInside = x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= frame.Width() &&
-                              y + height <= frame.Height();
-    const bool destInside = destX >= 0 && destY >= 0 && destX + width <= width_ && destY + height <= height_;
+    // In 64 bits, so huge arguments cannot overflow the bounds test.
+    const auto fits = [](long long at, long long size, long long limit) { return at >= 0 && size > 0 && at + size <= limit; };
+    const bool sourceInside = fits(x, width, frame.Width()) && fits(y, height, frame.Height());
+    const bool destInside = fits(destX, width, width_) && fits(destY, height, height_);
     if (!sourceInside || !destInside) {
         log.Error("ReadPixels: the rectangle (" + std::to_string(x) + ", " + std::to_string(y) + ", " +
                   std::to_string(width) + ", " + std::to_string(height) + ") does not fit the screen (" +

@@ -10,7 +10,7 @@ namespace platform {
 class Graphic;
 
 // Base of the widgets a player operates. Not interactable (or not active and enabled), a widget
-// ignores the pointer but still catches it, so it keeps blocking what lies under it.
+// ignores the pointer; its graphic still catches it, so it keeps blocking what lies under it.
 class Selectable : public Component {
 public:
     bool interactable = true;

@@ -121,6 +121,14 @@ TEST_F(AudioTest, LoopingRecordingWrapsToTheStart) {
     EXPECT_FLOAT_EQ(clip->Data()[500], Ramp(500, 1000));
     mic.End("Headset");
     EXPECT_FALSE(mic.IsRecording("Headset"));
+
+    // A long pause keeps only the newest second.
+    mic.AddDevice("Counter", [](int64_t i, int) { return static_cast<float>(i) * 1e-6f; });
+    auto counted = mic.Start("Counter", true, 1, 1000);
+    world.Step(100.25f);
+    EXPECT_EQ(mic.GetPosition("Counter"), 250);
+    EXPECT_FLOAT_EQ(counted->Data()[10], 100010 * 1e-6f);
+    EXPECT_FLOAT_EQ(counted->Data()[500], 99500 * 1e-6f);
 }
 
 // 16-bit mono PCM WAV of a 440 Hz tone.
