@@ -5,12 +5,14 @@
 
 namespace platform {
 
-enum class OutlineMode { OutlineAll, OutlineVisible, OutlineHidden, OutlineAndSilhouette, SilhouetteOnly };
+// Which parts of the object get the outline: all of it, only what is in view, only what is hidden
+// behind other objects, or all of it with the hidden part also filled in.
+enum class OutlineMode { All, VisibleOnly, HiddenOnly, AllWithHiddenFill };
 
 // The highlight drawn around an object's renderers while the component is enabled.
 class Outline : public Component {
 public:
-    OutlineMode outlineMode = OutlineMode::OutlineAll;
+    OutlineMode outlineMode = OutlineMode::All;
     Color outlineColor{1.0f};
     float outlineWidth = 2.0f;  // pixels
 

@@ -31,10 +31,10 @@ void ParticleSystem::PlaySelf() {
     ++playCount_;
 }
 
-void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
+void ParticleSystem::Stop(bool withChildren, ParticleStop behavior) {
     ForEach(withChildren, [behavior](ParticleSystem& s) {
         s.emitting_ = false;
-        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) s.ages_.clear();
+        if (behavior == ParticleStop::ClearParticles) s.ages_.clear();
         s.playing_ = !s.ages_.empty();
     });
 }

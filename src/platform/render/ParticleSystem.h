@@ -6,7 +6,8 @@
 
 namespace platform {
 
-enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
+// What Stop does with the particles already alive.
+enum class ParticleStop { KeepParticles, ClearParticles };
 
 // A particle effect as state: it emits `emissionRate` particles per second of scaled time while
 // emitting, each living `startLifetime` seconds. A non-looping system stops emitting after
@@ -21,7 +22,7 @@ public:
     int maxParticles = 1000;
 
     void Play(bool withChildren = true);
-    void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Stop(bool withChildren = true, ParticleStop behavior = ParticleStop::KeepParticles);
     void Clear(bool withChildren = true);
 
     bool IsPlaying() const { return playing_; }

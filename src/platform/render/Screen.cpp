@@ -6,8 +6,8 @@ namespace platform {
 
 Screen::Screen(World& world) : world_(world) {}
 
-const Texture2D& Screen::FrameBuffer() const {
-    if (frame_.Width() != width_ || frame_.Height() != height_) frame_ = Texture2D(width_, height_);
+const RgbImage& Screen::FrameBuffer() const {
+    if (frame_.Width() != width_ || frame_.Height() != height_) frame_ = RgbImage(width_, height_);
     return frame_;
 }
 
@@ -19,11 +19,11 @@ bool Screen::SetResolution(int width, int height) {
     }
     width_ = width;
     height_ = height;
-    frame_ = Texture2D();
+    frame_ = RgbImage();
     return true;
 }
 
-bool Screen::SetFrameBuffer(Texture2D frame) {
+bool Screen::SetFrameBuffer(RgbImage frame) {
     if (frame.Width() != width_ || frame.Height() != height_) {
         world_.GetLog().Error("A drawn frame of " + std::to_string(frame.Width()) + "x" + std::to_string(frame.Height()) +
                               " does not match the screen (" + std::to_string(width_) + "x" + std::to_string(height_) +

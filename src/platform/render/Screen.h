@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/Texture2D.h"
+#include "platform/render/RgbImage.h"
 
 namespace platform {
 
@@ -18,15 +18,15 @@ public:
     // A new size clears the frame. Sizes below 1 pixel are refused with an error.
     bool SetResolution(int width, int height);
 
-    const Texture2D& FrameBuffer() const;
+    const RgbImage& FrameBuffer() const;
     // The front end's drawn frame; one of another size is refused with an error.
-    bool SetFrameBuffer(Texture2D frame);
+    bool SetFrameBuffer(RgbImage frame);
 
 private:
     World& world_;
     int width_ = 1920;
     int height_ = 1080;
-    mutable Texture2D frame_;  // made at the screen's size on first use
+    mutable RgbImage frame_;  // made at the screen's size on first use
 };
 
 }  // namespace platform

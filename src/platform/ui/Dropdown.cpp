@@ -67,7 +67,7 @@ bool Dropdown::SelectOption(int index) {
     return true;
 }
 
-void Dropdown::OnPointerClick(PointerEventData& eventData) {
+void Dropdown::OnPointerClick(PointerEvent& eventData) {
     if (eventData.button != PointerButton::Left || !IsInteractable()) return;
     if (expanded_) {
         Hide();

@@ -43,7 +43,7 @@ public:
     // The player picks an entry of the open list.
     bool SelectOption(int index);
 
-    void OnPointerClick(PointerEventData& eventData) override;
+    void OnPointerClick(PointerEvent& eventData) override;
 
 private:
     void Apply(int value, bool notify);

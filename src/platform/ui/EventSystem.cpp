@@ -6,7 +6,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Selectable.h"
 
 namespace platform {
@@ -68,7 +68,7 @@ GameObject* EventSystem::Raycast(glm::vec2 position) const {
     const std::vector<Graphic*> list = DrawList();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Graphic* g = *it;
-        if (g->raycastTarget && g->rectTransform().WorldRect().Contains(position)) return &g->gameObject();
+        if (g->raycastTarget && g->rectTransform().ScreenRect().Contains(position)) return &g->gameObject();
     }
     return nullptr;
 }
@@ -106,68 +106,68 @@ void EventSystem::PointerDown(const PointerInput& input) {
         world_.GetLog().Warning("Pointer " + std::to_string(input.pointerId) + " went down while already down; ignored.");
         return;
     }
-    PointerEventData& data = pointers_[input.pointerId].data;
+    PointerState& state = pointers_[input.pointerId];
+    PointerEvent& data = state.data;
     data.pointerId = input.pointerId;
     data.button = input.pointerId == kMouseRightPointer    ? PointerButton::Right
                   : input.pointerId == kMouseMiddlePointer ? PointerButton::Middle
                                                            : PointerButton::Left;
     data.position = data.pressPosition = input.position;
-    data.eligibleForClick = true;
+    data.clickPending = true;
     GameObject* hit = Raycast(input.position);
-    data.pointerCurrentRaycast.Reset(hit);
-    data.rawPointerPress.Reset(hit);
+    data.hovered.Reset(hit);
+    data.pressHit.Reset(hit);
 
     Selectable* selectable = hit ? hit->GetComponentInParent<Selectable>() : nullptr;
     SetSelectedGameObject(selectable ? &selectable->gameObject() : nullptr);
 
     GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
     if (!pressed) pressed = FindHandler<IPointerClickHandler>(hit);
-    data.pointerPress.Reset(pressed);
+    data.pressed.Reset(pressed);
 
     GameObject* drag = FindHandler<IDragHandler>(hit);
-    data.pointerDrag.Reset(drag);
-    Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+    data.dragged.Reset(drag);
+    state.immediateDrag = drag && HasHandler<IImmediateDrag>(*drag);
 }
 
 void EventSystem::PointerMove(PointerState& state, glm::vec2 position) {
-    PointerEventData& data = state.data;
+    PointerEvent& data = state.data;
     data.delta = position - data.position;
     data.position = position;
-    data.pointerCurrentRaycast.Reset(Raycast(position));
-    if (!data.pointerDrag) return;
+    data.hovered.Reset(Raycast(position));
+    if (!data.dragged) return;
     if (!data.dragging) {
-        const bool past = !data.useDragThreshold || glm::length(position - data.pressPosition) >= dragThreshold;
+        const bool past = state.immediateDrag || glm::length(position - data.pressPosition) >= dragThreshold;
         if (!past) return;
-        Execute<IBeginDragHandler>(data.pointerDrag.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        Execute<IBeginDragHandler>(data.dragged.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
         data.dragging = true;
         // Dragged off something else than what was pressed: that press ends here, with no click.
-        if (data.pointerPress != data.pointerDrag) {
-            Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-            data.eligibleForClick = false;
-            data.pointerPress.Reset();
+        if (data.pressed != data.dragged) {
+            Execute<IPointerUpHandler>(data.pressed.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            data.clickPending = false;
+            data.pressed.Reset();
         }
     }
-    Execute<IDragHandler>(data.pointerDrag.Get(), [&](IDragHandler& h) { h.OnDrag(data); });
+    Execute<IDragHandler>(data.dragged.Get(), [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
 void EventSystem::PointerUp(PointerState& state, glm::vec2 position) {
-    PointerEventData& data = state.data;
+    PointerEvent& data = state.data;
     if (position != data.position) PointerMove(state, position);
     GameObject* hit = Raycast(position);
-    data.pointerCurrentRaycast.Reset(hit);
+    data.hovered.Reset(hit);
 
-    Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    Execute<IPointerUpHandler>(data.pressed.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     GameObject* clickTarget = FindHandler<IPointerClickHandler>(hit);
-    if (data.eligibleForClick && data.pointerPress && data.pointerPress == clickTarget) {
-        data.clickCount = 1;
+    if (data.clickPending && data.pressed && data.pressed == clickTarget) {
         Execute<IPointerClickHandler>(clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     } else if (data.dragging) {
-        // Delivered even when the dragged object is gone by now: the handler reads pointerDrag empty.
+        // Delivered even when the dragged object is gone by now: the handler reads dragged empty.
         ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(data); });
     }
     // A drop handler may have destroyed the dragged object; the Ref then reads empty.
-    if (data.dragging && data.pointerDrag) {
-        Execute<IEndDragHandler>(data.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    if (data.dragging && data.dragged) {
+        Execute<IEndDragHandler>(data.dragged.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     }
     data.dragging = false;
 }

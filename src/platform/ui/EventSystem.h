@@ -84,7 +84,8 @@ public:
 
 private:
     struct PointerState {
-        PointerEventData data;
+        PointerEvent data;
+        bool immediateDrag = false;
     };
     template <class H>
     static bool HasHandler(const GameObject& go) {

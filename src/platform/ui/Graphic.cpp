@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace platform {
 
@@ -17,7 +17,7 @@ std::shared_ptr<Sprite> Sprite::Create(std::string name, glm::vec2 size) {
     return sprite;
 }
 
-RectTransform& Graphic::rectTransform() const { return RectOf(gameObject()); }
+UiRect& Graphic::rectTransform() const { return RectOf(gameObject()); }
 
 Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(true); }
 

@@ -11,7 +11,7 @@
 namespace platform {
 
 class Canvas;
-class RectTransform;
+class UiRect;
 
 // A picture for images: shared and compared by identity.
 struct Sprite {
@@ -29,7 +29,7 @@ public:
     Color color{1.0f};
     bool raycastTarget = true;
 
-    RectTransform& rectTransform() const;
+    UiRect& rectTransform() const;
     // The nearest canvas above (or on) its object, or nullptr.
     Canvas* canvas() const;
 };

@@ -68,7 +68,7 @@ void InputField::ProcessTyping(const std::string& typed) {
     Apply(text, true);
 }
 
-void InputField::OnPointerClick(PointerEventData& eventData) {
+void InputField::OnPointerClick(PointerEvent& eventData) {
     if (eventData.button == PointerButton::Left) ActivateInputField();
 }
 

@@ -27,7 +27,7 @@ public:
     void DeactivateInputField();  // ends the edit when focused
     void ProcessTyping(const std::string& typed);
 
-    void OnPointerClick(PointerEventData& eventData) override;
+    void OnPointerClick(PointerEvent& eventData) override;
     void OnDisable() override;
 
 private:

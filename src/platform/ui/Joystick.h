@@ -8,7 +8,7 @@
 
 namespace platform {
 
-class RectTransform;
+class UiRect;
 
 // The on-screen joystick: a finger pressed on its rectangle and dragged pushes the stick; the value
 // is the offset from the rectangle's centre divided by the movement range (half the rectangle's
@@ -17,20 +17,19 @@ class Joystick : public Component,
                  public IPointerDownHandler,
                  public IDragHandler,
                  public IPointerUpHandler,
-                 public IInitializePotentialDragHandler {
+                 public IImmediateDrag {
 public:
     float movementRange = 0.0f;  // pixels; 0: half the rectangle's width
-    Ref<RectTransform> handle;   // the stick image, moved with the value
+    Ref<UiRect> handle;   // the stick image, moved with the value
 
     glm::vec2 Direction() const;
     float Horizontal() const { return Direction().x; }
     float Vertical() const { return Direction().y; }
     bool IsPressed() const { return pointerId_ != kNoPointer; }
 
-    void OnPointerDown(PointerEventData& eventData) override;
-    void OnDrag(PointerEventData& eventData) override;
-    void OnPointerUp(PointerEventData& eventData) override;
-    void OnInitializePotentialDrag(PointerEventData& eventData) override { eventData.useDragThreshold = false; }
+    void OnPointerDown(PointerEvent& eventData) override;
+    void OnDrag(PointerEvent& eventData) override;
+    void OnPointerUp(PointerEvent& eventData) override;
     void OnDisable() override;
 
 private:

@@ -8,7 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace platform {
 
@@ -43,79 +43,79 @@ glm::vec2 FixedWidthTextMeasurer::Measure(const Text& label, float maxWidth) con
 
 namespace {
 
-std::vector<RectTransform*> LayoutChildren(RectTransform& rect) {
-    std::vector<RectTransform*> children;
+std::vector<UiRect*> LayoutChildren(UiRect& rect) {
+    std::vector<UiRect*> children;
     for (Transform* child : rect.transform().Children()) {
         GameObject& go = child->gameObject();
         if (!go.activeInHierarchy()) continue;
-        auto* childRect = go.GetComponent<RectTransform>();
+        auto* childRect = go.GetComponent<UiRect>();
         if (!childRect) continue;
-        if (auto* element = go.GetComponent<LayoutElement>(); element && element->enabled() && element->ignoreLayout) continue;
+        if (auto* element = go.GetComponent<LayoutSize>(); element && element->enabled() && element->ignoreLayout) continue;
         children.push_back(childRect);
     }
     return children;
 }
 
-LayoutGroup* GroupOf(RectTransform& rect) {
-    auto* group = rect.gameObject().GetComponent<LayoutGroup>();
+LinearLayout* GroupOf(UiRect& rect) {
+    auto* group = rect.gameObject().GetComponent<LinearLayout>();
     return group && group->enabled() ? group : nullptr;
 }
 
 float Along(const Padding& p, int axis) { return axis == 0 ? p.left + p.right : p.top + p.bottom; }
 
-void SetSize(RectTransform& rect, int axis, float size) { rect.SetSizeWithCurrentAnchors(axis, std::max(0.0f, size)); }
+void SetSize(UiRect& rect, int axis, float size) { rect.SetScreenSize(axis, std::max(0.0f, size)); }
 
 // Lays out one axis of the subtree, parents before children.
-void LayoutAxis(RectTransform& rect, int axis) {
-    if (auto* fitter = rect.gameObject().GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) {
+void LayoutAxis(UiRect& rect, int axis) {
+    if (auto* fitter = rect.gameObject().GetComponent<FitToContent>(); fitter && fitter->enabled()) {
         const FitMode mode = axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
-        if (mode != FitMode::Unconstrained) SetSize(rect, axis, PreferredSize(rect, axis));
+        if (mode != FitMode::None) SetSize(rect, axis, PreferredSize(rect, axis));
     }
-    if (LayoutGroup* group = GroupOf(rect)) {
-        const std::vector<RectTransform*> children = LayoutChildren(rect);
+    if (LinearLayout* group = GroupOf(rect)) {
+        const std::vector<UiRect*> children = LayoutChildren(rect);
         const Padding& p = group->padding;
-        const float inner = rect.Size()[axis] - Along(p, axis);
-        const bool control = axis == 0 ? group->childControlWidth : group->childControlHeight;
-        const bool expand = axis == 0 ? group->childForceExpandWidth : group->childForceExpandHeight;
+        const float inner = rect.ScreenSize()[axis] - Along(p, axis);
+        const bool control = axis == 0 ? group->controlChildWidth : group->controlChildHeight;
+        const bool expand = axis == 0 ? group->expandChildWidth : group->expandChildHeight;
         const RectEdge edge = axis == 0 ? RectEdge::Left : RectEdge::Top;
         const float start = axis == 0 ? p.left : p.top;
         if (group->Axis() == axis) {
             float cursor = start;
-            for (RectTransform* child : children) {
-                const float size = control ? PreferredSize(*child, axis) : child->Size()[axis];
-                child->SetInsetAndSizeFromParentEdge(edge, cursor, size);
+            for (UiRect* child : children) {
+                const float size = control ? PreferredSize(*child, axis) : child->ScreenSize()[axis];
+                child->PinToParentEdge(edge, cursor, size);
                 cursor += size + group->spacing;
             }
         } else {
-            for (RectTransform* child : children) {
-                float size = child->Size()[axis];
+            for (UiRect* child : children) {
+                float size = child->ScreenSize()[axis];
                 if (control) size = expand ? inner : std::min(PreferredSize(*child, axis), inner);
-                child->SetInsetAndSizeFromParentEdge(edge, start, size);
+                child->PinToParentEdge(edge, start, size);
             }
         }
     }
     for (Transform* child : rect.transform().Children()) {
-        if (auto* childRect = child->gameObject().GetComponent<RectTransform>()) LayoutAxis(*childRect, axis);
+        if (auto* childRect = child->gameObject().GetComponent<UiRect>()) LayoutAxis(*childRect, axis);
     }
 }
 
 }  // namespace
 
-float PreferredSize(RectTransform& rect, int axis) {
+float PreferredSize(UiRect& rect, int axis) {
     GameObject& go = rect.gameObject();
-    if (auto* element = go.GetComponent<LayoutElement>(); element && element->enabled()) {
+    if (auto* element = go.GetComponent<LayoutSize>(); element && element->enabled()) {
         const float preferred = axis == 0 ? element->preferredWidth : element->preferredHeight;
         if (preferred >= 0.0f) return preferred;
     }
-    if (LayoutGroup* group = GroupOf(rect)) {
+    if (LinearLayout* group = GroupOf(rect)) {
         float total = Along(group->padding, axis);
-        const std::vector<RectTransform*> children = LayoutChildren(rect);
+        const std::vector<UiRect*> children = LayoutChildren(rect);
         if (group->Axis() == axis) {
-            for (RectTransform* child : children) total += PreferredSize(*child, axis);
+            for (UiRect* child : children) total += PreferredSize(*child, axis);
             if (!children.empty()) total += group->spacing * static_cast<float>(children.size() - 1);
         } else {
             float widest = 0.0f;
-            for (RectTransform* child : children) widest = std::max(widest, PreferredSize(*child, axis));
+            for (UiRect* child : children) widest = std::max(widest, PreferredSize(*child, axis));
             total += widest;
         }
         return total;
@@ -123,16 +123,14 @@ float PreferredSize(RectTransform& rect, int axis) {
     if (auto* label = go.GetComponent<Text>(); label && label->enabled()) {
         const TextMeasurer& measurer = go.world().GetService<EventSystem>().GetTextMeasurer();
         if (axis == 0) return measurer.Measure(*label, 0.0f).x;
-        return measurer.Measure(*label, label->wrap ? rect.Size().x : 0.0f).y;
+        return measurer.Measure(*label, label->wrap ? rect.ScreenSize().x : 0.0f).y;
     }
-    return rect.Size()[axis];
+    return rect.ScreenSize()[axis];
 }
 
-namespace LayoutRebuilder {
-void ForceRebuildLayoutImmediate(RectTransform& root) {
+void RebuildLayoutNow(UiRect& root) {
     LayoutAxis(root, 0);
     LayoutAxis(root, 1);
 }
-}  // namespace LayoutRebuilder
 
 }  // namespace platform

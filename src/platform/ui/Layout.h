@@ -6,7 +6,7 @@
 
 namespace platform {
 
-class RectTransform;
+class UiRect;
 class Text;
 
 // Measures text for layout. The front end plugs in its font's metrics; tests fix sizes.
@@ -26,10 +26,9 @@ public:
 };
 
 // Overrides the sizes a layout reads from an object; negative values mean "not set".
-class LayoutElement : public Component {
+class LayoutSize : public Component {
 public:
     bool ignoreLayout = false;
-    float minWidth = -1.0f, minHeight = -1.0f;
     float preferredWidth = -1.0f, preferredHeight = -1.0f;
 };
 
@@ -38,43 +37,41 @@ struct Padding {
 };
 
 // Places the children one after another, from the top (vertical) or the left (horizontal).
-class LayoutGroup : public Component {
+class LinearLayout : public Component {
 public:
     Padding padding;
     float spacing = 0.0f;
-    bool childControlWidth = true;
-    bool childControlHeight = true;
-    bool childForceExpandWidth = true;
-    bool childForceExpandHeight = false;
+    bool controlChildWidth = true;
+    bool controlChildHeight = true;
+    bool expandChildWidth = true;
+    bool expandChildHeight = false;
 
     virtual int Axis() const = 0;  // 0: horizontal, 1: vertical
 };
 
-class VerticalLayoutGroup : public LayoutGroup {
+class VerticalLayout : public LinearLayout {
 public:
     int Axis() const override { return 1; }
 };
 
-class HorizontalLayoutGroup : public LayoutGroup {
+class HorizontalLayout : public LinearLayout {
 public:
     int Axis() const override { return 0; }
 };
 
-enum class FitMode { Unconstrained, MinSize, PreferredSize };
+enum class FitMode { None, Preferred };
 
 // Sizes its own rectangle to what its content prefers.
-class ContentSizeFitter : public Component {
+class FitToContent : public Component {
 public:
-    FitMode horizontalFit = FitMode::Unconstrained;
-    FitMode verticalFit = FitMode::Unconstrained;
+    FitMode horizontalFit = FitMode::None;
+    FitMode verticalFit = FitMode::None;
 };
 
-namespace LayoutRebuilder {
 // Lays out the rectangle's subtree now: widths first, then heights (text wraps at its width).
-void ForceRebuildLayoutImmediate(RectTransform& root);
-}  // namespace LayoutRebuilder
+void RebuildLayoutNow(UiRect& root);
 
 // What a layout reads from an object along an axis.
-float PreferredSize(RectTransform& rect, int axis);
+float PreferredSize(UiRect& rect, int axis);
 
 }  // namespace platform

@@ -12,23 +12,18 @@ enum class PointerButton { Left, Right, Middle };
 
 // What a pointer handler is told. Objects are held by Ref: a handler that destroys one of them
 // (the dragged icon, say) leaves the others reading empty, never dangling.
-struct PointerEventData {
+struct PointerEvent {
     int pointerId = -1;  // touches from 0 upward, the mouse below 0
     PointerButton button = PointerButton::Left;
     glm::vec2 position{0.0f};
     glm::vec2 delta{0.0f};
     glm::vec2 pressPosition{0.0f};
-    Ref<GameObject> pointerCurrentRaycast;  // the topmost raycast target under the pointer
-    Ref<GameObject> pointerPress;           // the object that took the pointer down
-    Ref<GameObject> rawPointerPress;        // the raycast target hit when the pointer went down
-    Ref<GameObject> pointerDrag;            // the object being dragged
+    Ref<GameObject> hovered;   // the topmost raycast target under the pointer
+    Ref<GameObject> pressed;   // the object that took the pointer down
+    Ref<GameObject> pressHit;  // the raycast target hit when the pointer went down
+    Ref<GameObject> dragged;   // the object being dragged
     bool dragging = false;
-    bool eligibleForClick = false;
-    bool useDragThreshold = true;
-    int clickCount = 0;
-    bool used = false;
-
-    void Use() { used = true; }
+    bool clickPending = false;  // released over `pressed` (and not dragged off it), it is a click
 };
 
 // Pointer handlers: a component that derives from one of these receives that event when the
@@ -36,42 +31,43 @@ struct PointerEventData {
 class IPointerDownHandler {
 public:
     virtual ~IPointerDownHandler() = default;
-    virtual void OnPointerDown(PointerEventData& eventData) = 0;
+    virtual void OnPointerDown(PointerEvent& eventData) = 0;
 };
 class IPointerUpHandler {
 public:
     virtual ~IPointerUpHandler() = default;
-    virtual void OnPointerUp(PointerEventData& eventData) = 0;
+    virtual void OnPointerUp(PointerEvent& eventData) = 0;
 };
 class IPointerClickHandler {
 public:
     virtual ~IPointerClickHandler() = default;
-    virtual void OnPointerClick(PointerEventData& eventData) = 0;
+    virtual void OnPointerClick(PointerEvent& eventData) = 0;
 };
-class IInitializePotentialDragHandler {
+// A drag handler that also derives from this drags from the first move, with no threshold
+// (sticks and sliders follow the finger at once).
+class IImmediateDrag {
 public:
-    virtual ~IInitializePotentialDragHandler() = default;
-    virtual void OnInitializePotentialDrag(PointerEventData& eventData) = 0;
+    virtual ~IImmediateDrag() = default;
 };
 class IBeginDragHandler {
 public:
     virtual ~IBeginDragHandler() = default;
-    virtual void OnBeginDrag(PointerEventData& eventData) = 0;
+    virtual void OnBeginDrag(PointerEvent& eventData) = 0;
 };
 class IDragHandler {
 public:
     virtual ~IDragHandler() = default;
-    virtual void OnDrag(PointerEventData& eventData) = 0;
+    virtual void OnDrag(PointerEvent& eventData) = 0;
 };
 class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
-    virtual void OnEndDrag(PointerEventData& eventData) = 0;
+    virtual void OnEndDrag(PointerEvent& eventData) = 0;
 };
 class IDropHandler {
 public:
     virtual ~IDropHandler() = default;
-    virtual void OnDrop(PointerEventData& eventData) = 0;
+    virtual void OnDrop(PointerEvent& eventData) = 0;
 };
 
 }  // namespace platform

@@ -14,7 +14,7 @@ bool Selectable::IsSelected() const {
     return events && events->CurrentSelectedGameObject() == &gameObject();
 }
 
-void Button::OnPointerClick(PointerEventData& eventData) {
+void Button::OnPointerClick(PointerEvent& eventData) {
     if (eventData.button != PointerButton::Left) return;
     Press();
 }
@@ -34,7 +34,7 @@ void Toggle::Apply(bool on, bool notify) {
     if (changed && notify) onValueChanged.Invoke(on);
 }
 
-void Toggle::OnPointerClick(PointerEventData& eventData) {
+void Toggle::OnPointerClick(PointerEvent& eventData) {
     if (eventData.button != PointerButton::Left || !IsInteractable()) return;
     SetIsOn(!isOn_);
 }

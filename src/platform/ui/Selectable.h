@@ -25,7 +25,7 @@ class Button : public Selectable, public IPointerClickHandler {
 public:
     UiEvent<> onClick;
 
-    void OnPointerClick(PointerEventData& eventData) override;
+    void OnPointerClick(PointerEvent& eventData) override;
     // What a click does: the listeners run when the button is interactable.
     void Press();
 };
@@ -39,7 +39,7 @@ public:
     // Notifies only when the state changes.
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on);
-    void OnPointerClick(PointerEventData& eventData) override;
+    void OnPointerClick(PointerEvent& eventData) override;
 
 private:
     void Apply(bool on, bool notify);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/World.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace platform {
 
@@ -51,14 +51,14 @@ void Slider::SetNormalizedValue(float normalized) {
     SetValue(minValue_ + (maxValue_ - minValue_) * std::clamp(normalized, 0.0f, 1.0f));
 }
 
-void Slider::SetFromPointer(const PointerEventData& eventData) {
+void Slider::SetFromPointer(const PointerEvent& eventData) {
     if (!IsInteractable() || eventData.button != PointerButton::Left) return;
-    const Rect r = RectOf(gameObject()).WorldRect();
+    const Rect r = RectOf(gameObject()).ScreenRect();
     if (r.width <= 0.0f) return;
     SetNormalizedValue((eventData.position.x - r.x) / r.width);
 }
 
-void Slider::OnPointerDown(PointerEventData& eventData) { SetFromPointer(eventData); }
-void Slider::OnDrag(PointerEventData& eventData) { SetFromPointer(eventData); }
+void Slider::OnPointerDown(PointerEvent& eventData) { SetFromPointer(eventData); }
+void Slider::OnDrag(PointerEvent& eventData) { SetFromPointer(eventData); }
 
 }  // namespace platform

@@ -9,7 +9,7 @@ namespace platform {
 class Slider : public Selectable,
                public IPointerDownHandler,
                public IDragHandler,
-               public IInitializePotentialDragHandler {
+               public IImmediateDrag {
 public:
     UiEvent<float> onValueChanged;
 
@@ -26,14 +26,13 @@ public:
     float GetNormalizedValue() const;
     void SetNormalizedValue(float normalized);
 
-    void OnPointerDown(PointerEventData& eventData) override;
-    void OnDrag(PointerEventData& eventData) override;
-    void OnInitializePotentialDrag(PointerEventData& eventData) override { eventData.useDragThreshold = false; }
+    void OnPointerDown(PointerEvent& eventData) override;
+    void OnDrag(PointerEvent& eventData) override;
 
 private:
     float Constrain(float value) const;
     void Apply(float value, bool notify);
-    void SetFromPointer(const PointerEventData& eventData);
+    void SetFromPointer(const PointerEvent& eventData);
 
     float minValue_ = 0.0f;
     float maxValue_ = 1.0f;

@@ -63,7 +63,7 @@ void VideoPlayer::Advance(double seconds) {
             time_ = length;
             playing_ = false;
         }
-        world().RunAs(this, [this] { loopPointReached_.Raise(this); });
+        world().RunAs(this, [this] { endReached_.Raise(this); });
         if (!IsAlive()) return;
     }
 }

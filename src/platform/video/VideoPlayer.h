@@ -42,7 +42,7 @@ public:
     void SetTime(double seconds);
 
     // Raised with this player at the end of each pass; handlers run as this component's step.
-    EventList<VideoPlayer*>& LoopPointReached() { return loopPointReached_; }
+    EventList<VideoPlayer*>& EndReached() { return endReached_; }
 
     void Awake() override;
     void OnEnable() override;
@@ -54,7 +54,7 @@ public:
 private:
     bool playing_ = false;
     double time_ = 0.0;
-    EventList<VideoPlayer*> loopPointReached_;
+    EventList<VideoPlayer*> endReached_;
 };
 
 // The device's video playback: advances every playing video with the frame.

@@ -9,7 +9,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
-#include "platform/render/Texture2D.h"
+#include "platform/render/RgbImage.h"
 #include "support/LogMatchers.h"
 #include "support/WorldFixture.h"
 
@@ -38,14 +38,14 @@ std::vector<Rgb> DecodeTopRowFirst(const std::vector<uint8_t>& bytes, int& width
 TEST_F(RenderTest, ScreenReadBackEncodesToAnUprightPng) {
     Screen& screen = world.GetService<Screen>();
     ASSERT_TRUE(screen.SetResolution(4, 2));
-    Texture2D frame(4, 2);
+    RgbImage frame(4, 2);
     for (int x = 0; x < 4; ++x) {
         frame.SetPixel(x, 0, Rgb{static_cast<uint8_t>(10 * x), 0, 200});    // bottom row
         frame.SetPixel(x, 1, Rgb{255, static_cast<uint8_t>(50 * x), 0});  // top row
     }
     ASSERT_TRUE(screen.SetFrameBuffer(frame));
 
-    Texture2D shot(screen.Width(), screen.Height());
+    RgbImage shot(screen.Width(), screen.Height());
     ASSERT_TRUE(shot.ReadPixels(screen, 0, 0, screen.Width(), screen.Height(), 0, 0, log()));
     const std::vector<uint8_t> png = shot.EncodeToPng(log());
     ASSERT_FALSE(png.empty());
@@ -59,7 +59,7 @@ TEST_F(RenderTest, ScreenReadBackEncodesToAnUprightPng) {
         EXPECT_EQ(rows[static_cast<size_t>(4 + x)], (Rgb{static_cast<uint8_t>(10 * x), 0, 200})) << x;  // second: the bottom
     }
     // Our own decoder reads it back to the same texture.
-    const auto back = Texture2D::DecodePng(png, log());
+    const auto back = RgbImage::DecodePng(png, log());
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->Pixels(), frame.Pixels());
 }
@@ -67,14 +67,14 @@ TEST_F(RenderTest, ScreenReadBackEncodesToAnUprightPng) {
 TEST_F(RenderTest, BadReadBacksAndBadPngsAreRefused) {
     Screen& screen = world.GetService<Screen>();
     screen.SetResolution(4, 2);
-    Texture2D small(2, 2);
+    RgbImage small(2, 2);
     EXPECT_FALSE(small.ReadPixels(screen, 0, 0, 4, 2, 0, 0, log()));  // does not fit the texture
     EXPECT_FALSE(small.ReadPixels(screen, 3, 0, 2, 2, 0, 0, log()));  // leaves the screen
-    EXPECT_FALSE(screen.SetFrameBuffer(Texture2D(3, 3)));
+    EXPECT_FALSE(screen.SetFrameBuffer(RgbImage(3, 3)));
     EXPECT_FALSE(screen.SetResolution(0, 10));
-    EXPECT_TRUE(Texture2D().EncodeToPng(log()).empty());
-    EXPECT_FALSE(Texture2D::DecodePng({}, log()).has_value());
-    EXPECT_FALSE(Texture2D::DecodePng({0x89, 'P', 'N', 'G', 1, 2, 3}, log()).has_value());
+    EXPECT_TRUE(RgbImage().EncodeToPng(log()).empty());
+    EXPECT_FALSE(RgbImage::DecodePng({}, log()).has_value());
+    EXPECT_FALSE(RgbImage::DecodePng({0x89, 'P', 'N', 'G', 1, 2, 3}, log()).has_value());
     EXPECT_EQ(log().Count(LogLevel::Error), 7u);
 }
 
@@ -185,7 +185,7 @@ TEST_F(RenderTest, ParticleSystemPlaysForItsDurationStopsAndClears) {
     EXPECT_FALSE(child->IsPlaying());
     fx->Play();
     EXPECT_TRUE(child->IsPlaying());
-    fx->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    fx->Stop(true, ParticleStop::ClearParticles);
     EXPECT_FALSE(child->IsPlaying());
     fx->Play();
     Step();

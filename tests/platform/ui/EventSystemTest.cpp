@@ -87,22 +87,22 @@ struct Icon : Component, IBeginDragHandler, IDragHandler, IEndDragHandler {
     explicit Icon(Journal* j) : journal(j) {}
     Journal* journal;
     Transform* parentAfterDrag = nullptr;
-    void OnBeginDrag(PointerEventData&) override {
+    void OnBeginDrag(PointerEvent&) override {
         journal->lines.push_back("begin " + name());
         parentAfterDrag = transform().GetParent();
         // Drawn above every slot while dragged, and no longer catching the pointer.
-        auto& rect = *gameObject().GetComponent<RectTransform>();
+        auto& rect = *gameObject().GetComponent<UiRect>();
         rect.SetParent(&transform().Root()->GetChild(0)->transform(), true);
         transform().SetAsLastSibling();
         gameObject().GetComponent<Image>()->raycastTarget = false;
     }
-    void OnDrag(PointerEventData& e) override {
+    void OnDrag(PointerEvent& e) override {
         journal->lines.push_back("drag");
-        gameObject().GetComponent<RectTransform>()->SetPosition(e.position);
+        gameObject().GetComponent<UiRect>()->SetScreenPosition(e.position);
     }
-    void OnEndDrag(PointerEventData&) override {
+    void OnEndDrag(PointerEvent&) override {
         journal->lines.push_back("end " + name());
-        gameObject().GetComponent<RectTransform>()->SetParent(parentAfterDrag, false);
+        gameObject().GetComponent<UiRect>()->SetParent(parentAfterDrag, false);
         gameObject().GetComponent<Image>()->raycastTarget = true;
     }
 };
@@ -111,8 +111,8 @@ struct Slot : Component, IDropHandler {
     explicit Slot(Journal* j) : journal(j) {}
     Journal* journal;
     bool destroySource = false;
-    void OnDrop(PointerEventData& e) override {
-        GameObject* dragged = e.pointerDrag.Get();
+    void OnDrop(PointerEvent& e) override {
+        GameObject* dragged = e.dragged.Get();
         journal->lines.push_back("drop " + (dragged ? dragged->GetName() : std::string("nothing")) + " on " + name());
         if (dragged && dragged->GetComponent<Icon>()) dragged->GetComponent<Icon>()->parentAfterDrag = &transform();
         if (destroySource && dragged) world().DestroyImmediate(dragged);

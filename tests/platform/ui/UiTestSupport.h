@@ -8,7 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "support/WorldFixture.h"
 
 namespace ui_test {
@@ -23,7 +23,7 @@ protected:
 
     platform::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
         auto* go = world.CreateGameObject(name);
-        go->AddComponent<platform::RectTransform>();
+        go->AddComponent<platform::UiRect>();
         auto* c = go->AddComponent<platform::Canvas>();
         c->sortingOrder = sortingOrder;
         return c;
@@ -33,12 +33,12 @@ protected:
     platform::GameObject* MakeRect(const std::string& name, platform::Transform* parent, float x, float y, float w,
                                    float h) {
         auto* go = world.CreateGameObject(name, parent);
-        auto* rect = go->AddComponent<platform::RectTransform>();
+        auto* rect = go->AddComponent<platform::UiRect>();
         rect->anchorMin = rect->anchorMax = glm::vec2(0.0f);
         rect->pivot = glm::vec2(0.0f);
         const platform::Rect parentRect = rect->ParentRect();
         rect->anchoredPosition = glm::vec2(x, y) - parentRect.Min();
-        rect->sizeDelta = glm::vec2(w, h);
+        rect->size = glm::vec2(w, h);
         return go;
     }
     platform::GameObject* MakeImage(const std::string& name, platform::Transform* parent, float x, float y, float w,

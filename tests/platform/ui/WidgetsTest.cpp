@@ -6,7 +6,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "support/LogMatchers.h"
@@ -168,49 +168,49 @@ struct FixedMeasurer : TextMeasurer {
 TEST_F(WidgetsTest, LayoutRebuildSizesABubbleFromItsTextAndTheScrollViewFollows) {
     world.GetService<EventSystem>().SetTextMeasurer(std::make_shared<FixedMeasurer>());
     GameObject* view = MakeImage("Scroll", &canvas->transform(), 0, 0, 300, 100);
-    auto* scroll = view->AddComponent<ScrollRect>();
+    auto* scroll = view->AddComponent<ScrollView>();
     GameObject* contentObject = MakeRect("Content", &view->transform(), 0, 0, 300, 100);
-    auto* content = contentObject->GetComponent<RectTransform>();
+    auto* content = contentObject->GetComponent<UiRect>();
     content->anchorMin = glm::vec2(0.0f, 1.0f);
     content->anchorMax = glm::vec2(1.0f, 1.0f);
     content->pivot = glm::vec2(0.5f, 1.0f);
     content->anchoredPosition = glm::vec2(0.0f);
-    content->sizeDelta = glm::vec2(0.0f, 100.0f);
+    content->size = glm::vec2(0.0f, 100.0f);
     scroll->content = content;
 
     // A bubble: a vertical group sized to its content, holding a panel that holds the label.
     GameObject* bubble = MakeRect("Bubble", &contentObject->transform(), 0, 0, 200, 10);
-    auto* group = bubble->AddComponent<VerticalLayoutGroup>();
+    auto* group = bubble->AddComponent<VerticalLayout>();
     group->padding = Padding{5, 5, 5, 5};
-    bubble->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+    bubble->AddComponent<FitToContent>()->verticalFit = FitMode::Preferred;
     GameObject* panel = MakeRect("Panel", &bubble->transform(), 0, 0, 10, 10);
-    panel->AddComponent<VerticalLayoutGroup>();
+    panel->AddComponent<VerticalLayout>();
     GameObject* label = MakeRect("Label", &panel->transform(), 0, 0, 10, 10);
     label->AddComponent<Text>()->text = std::string(38, 'x');  // 380 wide: two lines at 190
 
-    auto& bubbleRect = *bubble->GetComponent<RectTransform>();
-    LayoutRebuilder::ForceRebuildLayoutImmediate(bubbleRect);
-    EXPECT_FLOAT_EQ(bubbleRect.Size().y, 50.0f);  // 5 + 2 x 20 + 5
-    EXPECT_FLOAT_EQ(label->GetComponent<RectTransform>()->Size().x, 190.0f);
+    auto& bubbleRect = *bubble->GetComponent<UiRect>();
+    RebuildLayoutNow(bubbleRect);
+    EXPECT_FLOAT_EQ(bubbleRect.ScreenSize().y, 50.0f);  // 5 + 2 x 20 + 5
+    EXPECT_FLOAT_EQ(label->GetComponent<UiRect>()->ScreenSize().x, 190.0f);
 
     // Content taller than the view scrolls; 0 is the bottom end, 1 the top.
-    content->sizeDelta.y = 400.0f;
+    content->size.y = 400.0f;
     EXPECT_FLOAT_EQ(scroll->GetVerticalNormalizedPosition(), 1.0f);
     scroll->SetVerticalNormalizedPosition(0.0f);
     EXPECT_FLOAT_EQ(scroll->GetVerticalNormalizedPosition(), 0.0f);
-    EXPECT_FLOAT_EQ(content->WorldRect().y, 0.0f);
+    EXPECT_FLOAT_EQ(content->ScreenRect().y, 0.0f);
     scroll->SetVerticalNormalizedPosition(0.5f);
-    EXPECT_FLOAT_EQ(content->WorldRect().y, -150.0f);
+    EXPECT_FLOAT_EQ(content->ScreenRect().y, -150.0f);
 
     // Dragging the list moves the content with the finger, never past its ends.
     input().PointerDown(0, {150, 50});
     Step();
     input().PointerMove(0, {150, 100});
     Step();
-    EXPECT_FLOAT_EQ(content->WorldRect().y, -100.0f);
+    EXPECT_FLOAT_EQ(content->ScreenRect().y, -100.0f);
     input().PointerMove(0, {150, 600});
     Step();
-    EXPECT_FLOAT_EQ(content->WorldRect().y, 0.0f);
+    EXPECT_FLOAT_EQ(content->ScreenRect().y, 0.0f);
     EXPECT_FLOAT_EQ(scroll->GetVerticalNormalizedPosition(), 0.0f);
     input().PointerUp(0, {150, 600});
     Step();

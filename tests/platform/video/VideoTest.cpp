@@ -15,7 +15,7 @@ protected:
         auto* player = world.CreateGameObject("Intro")->AddComponent<VideoPlayer>();
         player->clip = VideoClip::Create("intro", length);
         player->isLooping = looping;
-        player->LoopPointReached().Add([this](VideoPlayer*) { ++ends; });
+        player->EndReached().Add([this](VideoPlayer*) { ++ends; });
         return player;
     }
     int ends = 0;
@@ -52,9 +52,9 @@ TEST_F(VideoTest, AHandlerCanUnsubscribeItselfAndBadClipsDoNotPlay) {
     VideoPlayer* player = MakePlayer(0.25, true);
     int heard = 0;
     int id = 0;
-    id = player->LoopPointReached().Add([&](VideoPlayer* p) {
+    id = player->EndReached().Add([&](VideoPlayer* p) {
         ++heard;
-        p->LoopPointReached().Remove(id);
+        p->EndReached().Remove(id);
     });
     player->Play();
     StepSeconds(1.0);

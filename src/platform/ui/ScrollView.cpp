@@ -1,32 +1,32 @@
-#include "platform/ui/ScrollRect.h"
+#include "platform/ui/ScrollView.h"
 
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace platform {
 
-RectTransform* ScrollRect::View() const {
-    if (RectTransform* view = viewport.Get()) return view;
+UiRect* ScrollView::View() const {
+    if (UiRect* view = viewport.Get()) return view;
     return &RectOf(gameObject());
 }
 
-float ScrollRect::Normalized(int axis) const {
-    RectTransform* c = content.Get();
+float ScrollView::Normalized(int axis) const {
+    UiRect* c = content.Get();
     if (!c) return 0.0f;
-    const Rect view = View()->WorldRect();
-    const Rect area = c->WorldRect();
+    const Rect view = View()->ScreenRect();
+    const Rect area = c->ScreenRect();
     const float hidden = area.Size()[axis] - view.Size()[axis];
     if (hidden <= 0.0f) return view.Min()[axis] > area.Min()[axis] ? 1.0f : 0.0f;
     return std::clamp((view.Min()[axis] - area.Min()[axis]) / hidden, 0.0f, 1.0f);
 }
 
-void ScrollRect::SetNormalized(int axis, float value) {
-    RectTransform* c = content.Get();
+void ScrollView::SetNormalized(int axis, float value) {
+    UiRect* c = content.Get();
     if (!c) return;
-    const Rect view = View()->WorldRect();
-    const Rect area = c->WorldRect();
+    const Rect view = View()->ScreenRect();
+    const Rect area = c->ScreenRect();
     const float hidden = area.Size()[axis] - view.Size()[axis];
     const float wantedMin = view.Min()[axis] - std::clamp(value, 0.0f, 1.0f) * std::max(0.0f, hidden);
     const glm::vec2 before = GetNormalizedPosition();
@@ -34,25 +34,25 @@ void ScrollRect::SetNormalized(int axis, float value) {
     if (GetNormalizedPosition() != before) onValueChanged.Invoke(GetNormalizedPosition());
 }
 
-glm::vec2 ScrollRect::GetNormalizedPosition() const { return glm::vec2(Normalized(0), Normalized(1)); }
+glm::vec2 ScrollView::GetNormalizedPosition() const { return glm::vec2(Normalized(0), Normalized(1)); }
 
-void ScrollRect::SetNormalizedPosition(glm::vec2 position) {
+void ScrollView::SetNormalizedPosition(glm::vec2 position) {
     SetNormalized(0, position.x);
     SetNormalized(1, position.y);
 }
 
-void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalized(1, value); }
-void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalized(0, value); }
+void ScrollView::SetVerticalNormalizedPosition(float value) { SetNormalized(1, value); }
+void ScrollView::SetHorizontalNormalizedPosition(float value) { SetNormalized(0, value); }
 
-void ScrollRect::OnBeginDrag(PointerEventData&) {}
+void ScrollView::OnBeginDrag(PointerEvent&) {}
 
-void ScrollRect::OnDrag(PointerEventData& eventData) {
-    RectTransform* c = content.Get();
+void ScrollView::OnDrag(PointerEvent& eventData) {
+    UiRect* c = content.Get();
     if (!c || !isActiveAndEnabled()) return;
-    const Rect view = View()->WorldRect();
+    const Rect view = View()->ScreenRect();
     for (int axis = 0; axis < 2; ++axis) {
         if ((axis == 0 && !horizontal) || (axis == 1 && !vertical)) continue;
-        const Rect area = c->WorldRect();
+        const Rect area = c->ScreenRect();
         const float hidden = area.Size()[axis] - view.Size()[axis];
         if (hidden <= 0.0f) continue;  // content that fits does not scroll
         // The content's low edge stays between view.min - hidden and view.min.
@@ -62,6 +62,6 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
     onValueChanged.Invoke(GetNormalizedPosition());
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) {}
+void ScrollView::OnEndDrag(PointerEvent&) {}
 
 }  // namespace platform

@@ -9,15 +9,15 @@
 
 namespace platform {
 
-class RectTransform;
+class UiRect;
 
 // A scroll view: a content rectangle moved inside a viewport (its own rectangle unless set). The
 // normalised position is 0 at the bottom (left) end of the content and 1 at the top (right) end;
 // the content never moves past its ends. Dragging moves the content with the pointer.
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollView : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
-    Ref<RectTransform> content;
-    Ref<RectTransform> viewport;
+    Ref<UiRect> content;
+    Ref<UiRect> viewport;
     bool horizontal = true;
     bool vertical = true;
     UiEvent<glm::vec2> onValueChanged;
@@ -29,14 +29,14 @@ public:
     float GetHorizontalNormalizedPosition() const { return GetNormalizedPosition().x; }
     void SetHorizontalNormalizedPosition(float value);
 
-    void OnBeginDrag(PointerEventData& eventData) override;
-    void OnDrag(PointerEventData& eventData) override;
-    void OnEndDrag(PointerEventData& eventData) override;
+    void OnBeginDrag(PointerEvent& eventData) override;
+    void OnDrag(PointerEvent& eventData) override;
+    void OnEndDrag(PointerEvent& eventData) override;
 
 private:
     float Normalized(int axis) const;
     void SetNormalized(int axis, float value);
-    RectTransform* View() const;
+    UiRect* View() const;
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/render/Texture2D.h"
+#include "platform/render/RgbImage.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 
 namespace platform {
 
-Texture2D::Texture2D(int width, int height) {
+RgbImage::RgbImage(int width, int height) {
     if (width > 0 && height > 0) {
         width_ = width;
         height_ = height;
@@ -17,20 +17,20 @@ Texture2D::Texture2D(int width, int height) {
     }
 }
 
-Rgb Texture2D::GetPixel(int x, int y) const {
+Rgb RgbImage::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Rgb{};
     return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
-void Texture2D::SetPixel(int x, int y, Rgb color) {
+void RgbImage::SetPixel(int x, int y, Rgb color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = color;
 }
 
-void Texture2D::Fill(Rgb color) { std::fill(pixels_.begin(), pixels_.end(), color); }
+void RgbImage::Fill(Rgb color) { std::fill(pixels_.begin(), pixels_.end(), color); }
 
-bool Texture2D::ReadPixels(const Screen& screen, int x, int y, int width, int height, int destX, int destY, Log& log) {
-    const Texture2D& frame = screen.FrameBuffer();
+bool RgbImage::ReadPixels(const Screen& screen, int x, int y, int width, int height, int destX, int destY, Log& log) {
+    const RgbImage& frame = screen.FrameBuffer();
     // In 64 bits, so huge arguments cannot overflow the bounds test.
     const auto fits = [](long long at, long long size, long long limit) { return at >= 0 && size > 0 && at + size <= limit; };
     const bool sourceInside = fits(x, width, frame.Width()) && fits(y, height, frame.Height());
@@ -48,7 +48,7 @@ bool Texture2D::ReadPixels(const Screen& screen, int x, int y, int width, int he
     return true;
 }
 
-std::vector<uint8_t> Texture2D::EncodeToPng(Log& log) const {
+std::vector<uint8_t> RgbImage::EncodeToPng(Log& log) const {
     if (width_ <= 0 || height_ <= 0) {
         log.Error("EncodeToPng: the image is empty.");
         return {};
@@ -81,7 +81,7 @@ std::vector<uint8_t> Texture2D::EncodeToPng(Log& log) const {
     return bytes;
 }
 
-std::optional<Texture2D> Texture2D::DecodePng(const std::vector<uint8_t>& bytes, Log& log) {
+std::optional<RgbImage> RgbImage::DecodePng(const std::vector<uint8_t>& bytes, Log& log) {
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
@@ -104,7 +104,7 @@ std::optional<Texture2D> Texture2D::DecodePng(const std::vector<uint8_t>& bytes,
         png_image_free(&image);
         return std::nullopt;
     }
-    Texture2D result(static_cast<int>(image.width), static_cast<int>(image.height));
+    RgbImage result(static_cast<int>(image.width), static_cast<int>(image.height));
     for (int y = 0; y < result.height_; ++y) {
         const uint8_t* row = &rows[static_cast<size_t>(y) * static_cast<size_t>(result.width_) * 3];
         for (int x = 0; x < result.width_; ++x) {
