@@ -143,6 +143,17 @@ TEST_F(RenderTest, MaterialsAreComparedByIdentityAndReplaced) {
     EXPECT_THAT(renderer->GetMaterials(), ElementsAre(tint, tint));
 }
 
+TEST(MeshTest, NormalsFaceOutOfEachTriangleAndBadIndexesAddNothing) {
+    Mesh mesh;
+    mesh.vertices = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {5, 5, 5}};
+    mesh.triangles = {0, 1, 2, 0, 1, 9};  // the second triangle names a vertex that does not exist
+    mesh.RecalculateNormals();
+    ASSERT_EQ(mesh.normals.size(), 4u);
+    EXPECT_EQ(mesh.normals[0], glm::vec3(0, 1, 0));  // cross(b - a, c - a)
+    EXPECT_EQ(mesh.normals[2], glm::vec3(0, 1, 0));
+    EXPECT_EQ(mesh.normals[3], glm::vec3(0, 1, 0));  // unused vertex: a default up normal
+}
+
 TEST_F(RenderTest, ParticleSystemPlaysForItsDurationStopsAndClears) {
     auto* go = world.CreateGameObject("Muzzle");
     go->SetActive(false);  // authored before it wakes, as a template would
