@@ -28,6 +28,13 @@ void Audio::SetListenerVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
+AudioListener* Audio::ActiveListener() const {
+    for (AudioListener* listener : world_.FindObjectsOfType<AudioListener>()) {
+        if (listener->enabled()) return listener;
+    }
+    return nullptr;
+}
+
 void Audio::Register(AudioSource* source) {
     sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [](const Ref<AudioSource>& s) { return !s; }),
                    sources_.end());

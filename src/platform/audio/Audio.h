@@ -11,6 +11,7 @@
 namespace platform {
 
 class AudioClip;
+class AudioListener;
 class AudioSource;
 class World;
 
@@ -57,6 +58,9 @@ public:
 
     float ListenerVolume() const { return volume_; }
     void SetListenerVolume(float volume);  // kept in [0, 1]
+
+    // The listener the front end mixes for: the first active and enabled one, or none (silence).
+    AudioListener* ActiveListener() const;
 
     const std::vector<AudioPlay>& Plays() const { return plays_; }
     void ClearPlays() { plays_.clear(); }

@@ -69,7 +69,17 @@ TEST_F(AudioTest, SourcesPlayForTheClipLengthUnlessLooping) {
     EXPECT_EQ(audio().Plays().size(), 3u);
 }
 
-TEST_F(AudioTest, ListenerVolumeStaysWithinRange) {
+TEST_F(AudioTest, ListenerVolumeAndEnabledFlag) {
+    EXPECT_EQ(audio().ActiveListener(), nullptr);
+    auto* first = world.CreateGameObject("Music")->AddComponent<AudioListener>();
+    auto* second = world.CreateGameObject("Camera")->AddComponent<AudioListener>();
+    EXPECT_EQ(audio().ActiveListener(), first);
+    first->SetEnabled(false);
+    EXPECT_EQ(audio().ActiveListener(), second);
+    second->gameObject().SetActive(false);
+    EXPECT_EQ(audio().ActiveListener(), nullptr);
+
+
     AudioListener::SetVolume(0.4f);
     EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.4f);
     AudioListener::SetVolume(3.0f);
