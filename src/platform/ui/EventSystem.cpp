@@ -122,6 +122,7 @@ void EventSystem::PointerDown(const PointerInput& input) {
     SetSelectedGameObject(selectable ? &selectable->gameObject() : nullptr);
 
     GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    hit = data.pressHit.Get();  // a handler may have destroyed it
     if (!pressed) pressed = FindHandler<IPointerClickHandler>(hit);
     data.pressed.Reset(pressed);
 
@@ -154,10 +155,10 @@ void EventSystem::PointerMove(PointerState& state, glm::vec2 position) {
 void EventSystem::PointerUp(PointerState& state, glm::vec2 position) {
     PointerEvent& data = state.data;
     if (position != data.position) PointerMove(state, position);
-    GameObject* hit = Raycast(position);
-    data.hovered.Reset(hit);
+    data.hovered.Reset(Raycast(position));
 
     Execute<IPointerUpHandler>(data.pressed.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    GameObject* hit = data.hovered.Get();  // read again: an up handler may have destroyed it
     GameObject* clickTarget = FindHandler<IPointerClickHandler>(hit);
     if (data.clickPending && data.pressed && data.pressed == clickTarget) {
         Execute<IPointerClickHandler>(clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
