@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/World.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform {
@@ -51,10 +52,29 @@ void Dropdown::RefreshShownValue() {
 }
 
 void Dropdown::Show() {
-    if (IsInteractable()) expanded_ = true;
+    if (!IsInteractable()) return;
+    expanded_ = true;
+    world().GetService<EventSystem>().SetOpenDropdown(this);
 }
 
-void Dropdown::Hide() { expanded_ = false; }
+void Dropdown::Hide() {
+    expanded_ = false;
+    if (EventSystem* events = world().FindService<EventSystem>(); events && events->OpenDropdown() == this) {
+        events->SetOpenDropdown(nullptr);
+    }
+}
+
+Rect Dropdown::EntryRect(int index) const {
+    const Rect own = RectOf(gameObject()).ScreenRect();
+    return Rect{own.x, own.y - own.height * static_cast<float>(index + 1), own.width, own.height};
+}
+
+int Dropdown::EntryAt(glm::vec2 screenPosition) const {
+    for (int i = 0; i < static_cast<int>(options_.size()); ++i) {
+        if (EntryRect(i).Contains(screenPosition)) return i;
+    }
+    return -1;
+}
 
 bool Dropdown::SelectOption(int index) {
     if (!expanded_) {

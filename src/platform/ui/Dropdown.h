@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UiRect.h"
 
 namespace platform {
 
@@ -13,8 +14,9 @@ struct Sprite;
 class Text;
 
 // A choice among options. The value is kept among the option indexes (0 with no options);
-// listeners hear only real changes. A click opens the list; choosing an entry sets the value and
-// closes it. The caption label shows the chosen option's text.
+// listeners hear only real changes. A click opens the list: its entries are stacked under the
+// dropdown, one dropdown-height each, over everything else. While it is open a tap on an entry
+// chooses it and any other tap only closes the list. The caption label shows the chosen option.
 class Dropdown : public Selectable, public IPointerClickHandler {
 public:
     struct OptionData {
@@ -42,8 +44,12 @@ public:
     void Hide();
     // The player picks an entry of the open list.
     bool SelectOption(int index);
+    // Where entry `index` of the open list lies on the screen, and the entry at a screen point (-1: none).
+    Rect EntryRect(int index) const;
+    int EntryAt(glm::vec2 screenPosition) const;
 
     void OnPointerClick(PointerEvent& eventData) override;
+    void OnDisable() override { Hide(); }
 
 private:
     void Apply(int value, bool notify);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
@@ -33,6 +34,9 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
     if (!previous || previous == object) return;
     if (auto* field = previous->GetComponent<InputField>()) field->DeactivateInputField();
 }
+
+Dropdown* EventSystem::OpenDropdown() const { return openDropdown_.Get(); }
+void EventSystem::SetOpenDropdown(Dropdown* dropdown) { openDropdown_.Reset(dropdown); }
 
 void EventSystem::SetTextMeasurer(std::shared_ptr<TextMeasurer> measurer) {
     if (measurer) measurer_ = std::move(measurer);
@@ -109,6 +113,12 @@ void EventSystem::PointerDown(const PointerInput& input) {
     PointerState& state = pointers_[input.pointerId];
     PointerEvent& data = state.data;
     data.pointerId = input.pointerId;
+    Dropdown* open = openDropdown_.Get();
+    if (open && open->IsExpanded() && open->isActiveAndEnabled()) {
+        state.list.Reset(open);  // the open list lies over everything: nothing under it hears this press
+        data.position = data.pressPosition = input.position;
+        return;
+    }
     data.button = input.pointerId == kMouseRightPointer    ? PointerButton::Right
                   : input.pointerId == kMouseMiddlePointer ? PointerButton::Middle
                                                            : PointerButton::Left;
@@ -133,6 +143,10 @@ void EventSystem::PointerDown(const PointerInput& input) {
 
 void EventSystem::PointerMove(PointerState& state, glm::vec2 position) {
     PointerEvent& data = state.data;
+    if (state.list) {
+        data.position = position;
+        return;
+    }
     data.delta = position - data.position;
     data.position = position;
     data.hovered.Reset(Raycast(position));
@@ -154,6 +168,15 @@ void EventSystem::PointerMove(PointerState& state, glm::vec2 position) {
 
 void EventSystem::PointerUp(PointerState& state, glm::vec2 position) {
     PointerEvent& data = state.data;
+    if (Dropdown* list = state.list.Get()) {
+        const int entry = list->EntryAt(position);
+        if (entry >= 0 && entry == list->EntryAt(data.pressPosition)) {
+            list->world().RunAs(list, [&] { list->SelectOption(entry); });
+        } else {
+            list->Hide();
+        }
+        return;
+    }
     if (position != data.position) PointerMove(state, position);
     data.hovered.Reset(Raycast(position));
 

@@ -15,6 +15,7 @@
 namespace platform {
 
 class Canvas;
+class Dropdown;
 class Graphic;
 class TextMeasurer;
 
@@ -44,6 +45,10 @@ public:
     GameObject* CurrentSelectedGameObject() const { return selected_.Get(); }
     // A focused input field that loses the selection ends its edit.
     void SetSelectedGameObject(GameObject* object);
+
+    // The dropdown whose list is open: it takes every pointer press until it closes.
+    Dropdown* OpenDropdown() const;
+    void SetOpenDropdown(Dropdown* dropdown);
 
     // How text labels are measured for layout; tests plug in fixed sizes.
     const TextMeasurer& GetTextMeasurer() const { return *measurer_; }
@@ -86,6 +91,7 @@ private:
     struct PointerState {
         PointerEvent data;
         bool immediateDrag = false;
+        Ref<Dropdown> list;  // pressed while this dropdown's list was open
     };
     template <class H>
     static bool HasHandler(const GameObject& go) {
@@ -105,6 +111,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, PointerState> pointers_;
     Ref<GameObject> selected_;
+    Ref<Dropdown> openDropdown_;
     std::shared_ptr<TextMeasurer> measurer_;
 };
 

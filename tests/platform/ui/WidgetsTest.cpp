@@ -41,12 +41,28 @@ TEST_F(WidgetsTest, DropdownClampsAndNotifiesOnlyOnChange) {
     EXPECT_FALSE(dropdown->OptionText(3).has_value());
     EXPECT_THAT(log(), HasLogContaining(LogLevel::Error, "has no option 3"));
 
-    // The player opens the list with a tap and picks an entry.
-    Tap({20, 20});
+    // The player opens the list with a tap and taps an entry; the list covers what lies under it.
+    int underneath = 0;
+    auto* below = MakeImage("Below", &canvas->transform(), 0, 200, 200, 40)->AddComponent<Button>();
+    below->onClick.AddListener([&] { ++underneath; });
+    dropdown->SetValue(0);
+    go->GetComponent<UiRect>()->anchoredPosition.y = 300;  // dropdown at y 300..340, entries below it
+    Tap({20, 320});
     ASSERT_TRUE(dropdown->IsExpanded());
-    EXPECT_TRUE(dropdown->SelectOption(2));
+    const Rect entry = dropdown->EntryRect(2);  // y 180..220, over the button
+    EXPECT_FLOAT_EQ(entry.y, 180.0f);
+    Tap(entry.Center());
     EXPECT_FALSE(dropdown->IsExpanded());
-    EXPECT_THAT(heard, ElementsAre(2, 0, 2));
+    EXPECT_EQ(dropdown->GetValue(), 2);
+    EXPECT_EQ(underneath, 0);
+
+    Tap({20, 320});
+    Tap({700, 500});  // outside the list: it only closes
+    EXPECT_FALSE(dropdown->IsExpanded());
+    EXPECT_EQ(dropdown->GetValue(), 2);
+    Tap({20, 215});
+    EXPECT_EQ(underneath, 1);
+    EXPECT_THAT(heard, ElementsAre(2, 0, 0, 2));
 }
 
 TEST_F(WidgetsTest, SliderKeepsItsRangeAndWholeNumbers) {
