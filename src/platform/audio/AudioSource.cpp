@@ -44,7 +44,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
         return;
     }
     if (!CanPlay("play a one-shot on")) return;
-    oneShots_.push_back(Voice{oneShot, 0.0});
+    oneShots_.push_back(Voice{oneShot, 0.0, volumeScale});
     world().GetService<Audio>().RecordPlay(*this, oneShot, true, volume * volumeScale);
 }
 

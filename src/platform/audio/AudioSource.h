@@ -31,6 +31,13 @@ public:
     bool IsPlaying() const { return playing_ && !paused_; }
     float Time() const { return static_cast<float>(time_); }
     void SetTime(float seconds);
+    // One-shots still sounding, with their playing time, for the front end's mixer.
+    struct Voice {
+        std::shared_ptr<AudioClip> clip;
+        double time = 0.0;
+        float volume = 1.0f;
+    };
+    const std::vector<Voice>& OneShots() const { return oneShots_; }
     int OneShotsPlaying() const { return static_cast<int>(oneShots_.size()); }
 
     void Awake() override;
@@ -41,10 +48,6 @@ public:
     void Advance(double seconds);
 
 private:
-    struct Voice {
-        std::shared_ptr<AudioClip> clip;
-        double time = 0.0;
-    };
     bool CanPlay(const char* what);
 
     bool playing_ = false;

@@ -26,8 +26,13 @@ protected:
 
 TEST_F(EventSystemTest, BlockingOverlayStopsTheClickUntilHidden) {
     GameObject* overlay = MakeImage("Overlay", &canvas->transform(), 0, 0, 800, 600);  // later sibling: drawn on top
+    EventSystem& events = world.GetService<EventSystem>();
+    EXPECT_EQ(events.Raycast({150, 120}), overlay);
     Tap({150, 120});
     EXPECT_EQ(clicks, 0);
+    input().SetMousePosition({150, 120});
+    Step();
+    EXPECT_TRUE(events.IsPointerOverGameObject());
 
     overlay->SetActive(false);
     Tap({150, 120});
