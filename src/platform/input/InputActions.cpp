@@ -6,14 +6,14 @@
 
 namespace platform {
 
-void InputActions::OnEnable() { delivered_ = false; }
+// Enabled again, it starts from rest: a stick already pushed is delivered at the next frame.
+void InputActions::OnEnable() { move_ = glm::vec2(0.0f); }
 
 void InputActions::Update() {
     Input& input = world().GetService<Input>();
     const glm::vec2 value(input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical"));
-    if (delivered_ && value == move_) return;
+    if (value == move_) return;
     move_ = value;
-    delivered_ = true;
     Deliver(value);
 }
 

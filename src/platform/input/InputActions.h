@@ -8,9 +8,10 @@
 namespace platform {
 
 // The input-actions component: while enabled it reads the "Move" action (the raw axes "Horizontal"
-// and "Vertical") every frame and, whenever the value changes, delivers the message "OnMove" with
-// the two floats x and y to every component of its object that registered that method, and raises
-// Move() for typed listeners. Disabled, it delivers nothing.
+// and "Vertical") every frame and, whenever the value differs from the last one delivered (rest,
+// (0, 0), when it is enabled), delivers the message "OnMove" with the two floats x and y to every
+// component of its object that registered that method, and raises Move() for typed listeners.
+// Disabled, it delivers nothing.
 class InputActions : public Component {
 public:
     void OnEnable() override;
@@ -23,7 +24,6 @@ private:
     void Deliver(glm::vec2 value);
 
     glm::vec2 move_{0.0f};
-    bool delivered_ = false;
     EventList<glm::vec2> moveEvent_;
 };
 

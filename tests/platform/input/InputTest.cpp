@@ -140,10 +140,13 @@ TEST_F(InputTest, InputActionsDeliverMoveOnChangeWhileEnabled) {
     actions->SetEnabled(false);
     input().SetAxis("Vertical", 1.0f);
     Step();
-    EXPECT_THAT(mover->moves, ElementsAre(glm::vec2(0, 0), glm::vec2(0.5f, 0)));
+    EXPECT_THAT(mover->moves, ElementsAre(glm::vec2(0.5f, 0)));
     actions->SetEnabled(true);
     Step();
-    EXPECT_EQ(mover->moves.back(), glm::vec2(0.5f, 1.0f));
+    input().SetAxis("Horizontal", 0.0f);
+    input().SetAxis("Vertical", 0.0f);
+    Step();
+    EXPECT_THAT(mover->moves, ElementsAre(glm::vec2(0.5f, 0), glm::vec2(0.5f, 1.0f), glm::vec2(0, 0)));
     EXPECT_THAT(log(), test_support::HasNoEntriesOf(LogLevel::Error));
 }
 
