@@ -13,13 +13,14 @@ find_package(benchmark REQUIRED)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
 
 add_library(game_deps INTERFACE)
 target_link_libraries(game_deps INTERFACE
   glm::glm nlohmann_json::nlohmann_json SQLite::SQLite3 OpenSSL::SSL OpenSSL::Crypto CURL::libcurl
-  PNG::PNG PkgConfig::ENET PkgConfig::MPG123 PkgConfig::SDL2 OpenGL::GL Threads::Threads)
+  PNG::PNG PkgConfig::ENET PkgConfig::MPG123 PkgConfig::SDL2 PkgConfig::IMGUI OpenGL::GL Threads::Threads)
 target_include_directories(game_deps SYSTEM INTERFACE /usr/include/bullet /usr/include/recastnavigation)
 target_compile_definitions(game_deps INTERFACE ${BULLET_DEFINITIONS})
 target_link_libraries(game_deps INTERFACE ${BULLET_LIBRARIES} Recast Detour DetourCrowd)

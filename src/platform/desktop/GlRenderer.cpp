@@ -45,12 +45,15 @@ void main() {
 
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
-    for (auto& mesh : meshes_) {
-        glDeleteBuffers(1, &mesh.vertexBuffer);
-        glDeleteBuffers(1, &mesh.indexBuffer);
-        glDeleteVertexArrays(1, &mesh.vao);
-    }
+    for (auto& [key, mesh] : meshes_) Free(mesh);
     glDeleteProgram(program_);
+}
+
+void GlRenderer::Free(GpuMesh& mesh) {
+    glDeleteBuffers(1, &mesh.vertexBuffer);
+    glDeleteBuffers(1, &mesh.indexBuffer);
+    glDeleteVertexArrays(1, &mesh.vao);
+    mesh.vao = mesh.vertexBuffer = mesh.indexBuffer = 0;
 }
 
 unsigned GlRenderer::Compile(unsigned kind, const char* source) {
@@ -93,24 +96,34 @@ bool GlRenderer::Initialize() {
     uLightColor_ = glGetUniformLocation(program_, "lightColor");
     uAmbient_ = glGetUniformLocation(program_, "ambient");
     uLit_ = glGetUniformLocation(program_, "lit");
-    for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
-                               PrimitiveType::Cylinder, PrimitiveType::Plane}) {
-        Upload(type);
-    }
     ready_ = true;
     return true;
 }
 
-void GlRenderer::Upload(PrimitiveType type) {
-    const MeshData data = MakePrimitive(type);
+const GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& source) {
+    if (!source || source->vertices.empty() || source->triangles.size() < 3) return nullptr;
+    GpuMesh& mesh = meshes_[source.get()];
+    // A mesh changed in place (procedural geometry) or a new mesh at a freed address is uploaded again.
+    const bool current = mesh.vao && mesh.source.lock() == source && mesh.vertexCount == source->vertices.size() &&
+                         mesh.triangleCount == source->triangles.size();
+    if (current) return &mesh;
+    if (mesh.vao) Free(mesh);
+
     std::vector<float> interleaved;
-    interleaved.reserve(data.positions.size() * 6);
-    for (size_t i = 0; i < data.positions.size(); ++i) {
-        const glm::vec3& p = data.positions[i];
-        const glm::vec3& n = data.normals[i];
+    interleaved.reserve(source->vertices.size() * 6);
+    for (size_t i = 0; i < source->vertices.size(); ++i) {
+        const glm::vec3& p = source->vertices[i];
+        const glm::vec3 n = i < source->normals.size() ? source->normals[i] : glm::vec3(0, 1, 0);
         interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
-    GpuMesh& mesh = meshes_[static_cast<size_t>(type)];
+    std::vector<uint32_t> indices;
+    indices.reserve(source->triangles.size());
+    for (int index : source->triangles) {
+        // Bad indexes would read outside the vertex buffer: a broken mesh is drawn without them.
+        if (index >= 0 && static_cast<size_t>(index) < source->vertices.size()) indices.push_back(static_cast<uint32_t>(index));
+    }
+    indices.resize(indices.size() - indices.size() % 3);
+
     glGenVertexArrays(1, &mesh.vao);
     glBindVertexArray(mesh.vao);
     glGenBuffers(1, &mesh.vertexBuffer);
@@ -119,14 +132,29 @@ void GlRenderer::Upload(PrimitiveType type) {
                  GL_STATIC_DRAW);
     glGenBuffers(1, &mesh.indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
-    mesh.indexCount = static_cast<int>(data.indices.size());
+    mesh.source = source;
+    mesh.vertexCount = source->vertices.size();
+    mesh.triangleCount = source->triangles.size();
+    mesh.indexCount = static_cast<int>(indices.size());
+    return &mesh;
+}
+
+void GlRenderer::ReleaseUnusedMeshes() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            Free(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 glm::mat4 GlRenderer::ViewMatrix(const CameraView& camera) {
@@ -136,14 +164,15 @@ glm::mat4 GlRenderer::ViewMatrix(const CameraView& camera) {
 }
 
 void GlRenderer::DrawMesh(const DrawItem& item, const glm::mat4& model, const glm::vec4& color, bool lit) {
-    const GpuMesh& mesh = meshes_[static_cast<size_t>(item.mesh)];
+    const GpuMesh* mesh = Upload(item.mesh);
+    if (!mesh) return;
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform4fv(uColor_, 1, glm::value_ptr(color));
     glUniform1i(uLit_, lit ? 1 : 0);
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(mesh->vao);
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
 void GlRenderer::Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
@@ -187,6 +216,7 @@ void GlRenderer::Render(const CameraView& camera, const Lighting& light, const s
     glStencilMask(0xFF);
     glDisable(GL_STENCIL_TEST);
     glBindVertexArray(0);
+    ReleaseUnusedMeshes();
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixelsRGB(int width, int height) const {

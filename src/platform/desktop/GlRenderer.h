@@ -1,20 +1,21 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/desktop/PrimitiveMesh.h"
+#include "platform/render/Material.h"
 #include "platform/log/Log.h"
 
 namespace platform {
 
 // One shape to draw this frame.
 struct DrawItem {
-    PrimitiveType mesh = PrimitiveType::Box;
+    std::shared_ptr<const Mesh> mesh;
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
     bool outline = false;  // the highlight drawn around an aimed object
@@ -38,8 +39,8 @@ struct Lighting {
     glm::vec3 ambient{0.35f, 0.37f, 0.42f};
 };
 
-// Draws primitive shapes with one directional light and ambient light on an OpenGL 3.3 core context
-// that the caller has made current.
+// Draws meshes with one directional light and ambient light on an OpenGL 3.3 core context that the
+// caller has made current. Meshes are uploaded when first drawn and released once nothing holds them.
 class GlRenderer {
 public:
     explicit GlRenderer(Log& log) : log_(log) {}
@@ -58,18 +59,23 @@ public:
 
 private:
     struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        size_t vertexCount = 0;
+        size_t triangleCount = 0;
         unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
     };
+    void Free(GpuMesh& mesh);
+    const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+    void ReleaseUnusedMeshes();
     unsigned Compile(unsigned kind, const char* source);
-    void Upload(PrimitiveType type);
     void DrawMesh(const DrawItem& item, const glm::mat4& model, const glm::vec4& color, bool lit);
 
     Log& log_;
     unsigned program_ = 0;
     int uModel_ = -1, uViewProjection_ = -1, uNormalMatrix_ = -1, uColor_ = -1, uLightDirection_ = -1,
         uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1;
-    std::array<GpuMesh, 5> meshes_{};
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
     bool ready_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Window.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/PrimitiveMeshes.h"
 
 using namespace platform;
 
@@ -17,16 +18,16 @@ namespace {
 TEST(PrimitiveMeshTest, EveryShapeHasUnitNormalsAndValidIndices) {
     for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
                                PrimitiveType::Cylinder, PrimitiveType::Plane}) {
-        MeshData mesh = MakePrimitive(type);
-        ASSERT_EQ(mesh.positions.size(), mesh.normals.size());
-        ASSERT_EQ(mesh.indices.size() % 3, 0u);
-        for (uint32_t index : mesh.indices) ASSERT_LT(index, mesh.positions.size());
+        const Mesh& mesh = *PrimitiveMesh(type);
+        ASSERT_EQ(mesh.vertices.size(), mesh.normals.size());
+        ASSERT_EQ(mesh.triangles.size() % 3, 0u);
+        for (int index : mesh.triangles) ASSERT_LT(static_cast<size_t>(index), mesh.vertices.size());
         for (const glm::vec3& n : mesh.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
     }
     // Engine-sized shapes: the capsule is 2 high and 1 wide.
-    MeshData capsule = MakePrimitive(PrimitiveType::Capsule);
+    const Mesh& capsule = *PrimitiveMesh(PrimitiveType::Capsule);
     float top = -10, side = 0;
-    for (const glm::vec3& p : capsule.positions) {
+    for (const glm::vec3& p : capsule.vertices) {
         top = std::max(top, p.y);
         side = std::max(side, p.x);
     }
@@ -68,6 +69,7 @@ TEST(RendererTest, DrawsLitShapesAndOutlinesIntoTheFramebuffer) {
     light.ambient = {0, 0, 0};
     light.color = {1, 1, 1};
     DrawItem box;
+    box.mesh = PrimitiveMesh(PrimitiveType::Box);
     box.color = {1, 0, 0, 1};
     box.outline = true;
     box.outlineColor = {0, 1, 0, 1};

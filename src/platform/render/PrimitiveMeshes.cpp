@@ -1,4 +1,4 @@
-#include "platform/desktop/PrimitiveMesh.h"
+#include "platform/render/PrimitiveMeshes.h"
 
 #include <cmath>
 
@@ -7,6 +7,13 @@ namespace platform {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+
+// Built as separate lists and turned into a Mesh at the end.
+struct MeshData {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<uint32_t> indices;
+};
 
 void AddQuad(MeshData& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
     const auto base = static_cast<uint32_t>(mesh.positions.size());
@@ -91,9 +98,7 @@ MeshData Cylinder(int segments) {
     return mesh;
 }
 
-}  // namespace
-
-MeshData MakePrimitive(PrimitiveType type) {
+MeshData Build(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Box: return Box();
         case PrimitiveType::Sphere: return StretchedSphere(0.5f, 0.0f, 16, 24);
@@ -102,6 +107,37 @@ MeshData MakePrimitive(PrimitiveType type) {
         case PrimitiveType::Plane: return Plane();
     }
     return Box();
+}
+
+const char* Name(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Box: return "Cube";
+        case PrimitiveType::Sphere: return "Sphere";
+        case PrimitiveType::Capsule: return "Capsule";
+        case PrimitiveType::Cylinder: return "Cylinder";
+        case PrimitiveType::Plane: return "Plane";
+    }
+    return "Cube";
+}
+
+std::shared_ptr<Mesh> MakeMesh(PrimitiveType type) {
+    MeshData data = Build(type);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = Name(type);
+    mesh->vertices = std::move(data.positions);
+    mesh->normals = std::move(data.normals);
+    mesh->triangles.assign(data.indices.begin(), data.indices.end());
+    return mesh;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> PrimitiveMesh(PrimitiveType type) {
+    // Immutable geometry, so one copy serves every device in the process.
+    static const std::shared_ptr<Mesh> meshes[] = {MakeMesh(PrimitiveType::Box), MakeMesh(PrimitiveType::Sphere),
+                                                   MakeMesh(PrimitiveType::Capsule), MakeMesh(PrimitiveType::Cylinder),
+                                                   MakeMesh(PrimitiveType::Plane)};
+    return meshes[static_cast<size_t>(type)];
 }
 
 }  // namespace platform

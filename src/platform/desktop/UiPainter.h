@@ -1,0 +1,24 @@
+#pragma once
+
+namespace platform {
+
+class World;
+
+// Draws a World's UI widgets (the event system's draw list) over the 3D frame, with Dear ImGui's
+// OpenGL renderer. Input does not go through ImGui: the platform's own event system handles it.
+class UiPainter {
+public:
+    UiPainter();
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    // Needs the window's OpenGL context to be current.
+    bool Initialize();
+    void Paint(World& world, int width, int height, float deltaTime);
+
+private:
+    bool ready_ = false;
+};
+
+}  // namespace platform
