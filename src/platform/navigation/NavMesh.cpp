@@ -51,7 +51,8 @@ dtCrowdAgentParams AgentParams(const NavMeshAgent& agent) {
     p.height = agent.GetHeight();
     p.maxAcceleration = agent.GetAcceleration();
     p.maxSpeed = agent.GetSpeed();
-    p.collisionQueryRange = agent.GetRadius() * 12.0f;
+    // Neighbours and walls within three metres: enough to steer round, cheap with a pillared level.
+    p.collisionQueryRange = agent.GetRadius() * 6.0f;
     p.pathOptimizationRange = agent.GetRadius() * 30.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;

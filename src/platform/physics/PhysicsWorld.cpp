@@ -96,6 +96,9 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
     impl_->dynamics.setGravity(ToBt(gravity_));
     // Static and code-moved colliders update their boxes when they move, not every step.
     impl_->dynamics.setForceUpdateAllAabbs(false);
+    // Boxes of moving objects are widened along their motion, so that walking agents are re-sorted
+    // into the broadphase every few steps rather than every step.
+    impl_->broadphase.m_prediction = 1.0f;
     hook_ = world_.AddFrameHook(FramePhase::Physics, [this] { Simulate(world_.GetTime().fixedDeltaTime); });
 }
 
