@@ -104,17 +104,20 @@ void PhysicsWorld::GatherContacts() {
 void PhysicsWorld::DeliverContacts(const std::vector<ContactPair>& current, const std::vector<ContactPair>& previous) {
     std::unordered_map<uint64_t, const ContactPair*> before;
     for (const auto& pair : previous) before.emplace(pair.key, &pair);
-    std::unordered_set<uint64_t> now;
+    // A pair goes on only as the same kind of contact between the same registrations; anything else
+    // is a new contact, and the old one ends.
+    std::unordered_set<uint64_t> continued;
     for (const auto& pair : current) {
-        now.insert(pair.key);
         auto it = before.find(pair.key);
         const bool continuing = it != before.end() && it->second->registrationA == pair.registrationA &&
-                                it->second->registrationB == pair.registrationB;
-        DeliverPair(pair, continuing ? kStay : kEnter);
+                                it->second->registrationB == pair.registrationB &&
+                                it->second->trigger == pair.trigger;
+        if (continuing) continued.insert(pair.key);
     }
     for (const auto& pair : previous) {
-        if (!now.count(pair.key)) DeliverPair(pair, kExit);
+        if (!continued.count(pair.key)) DeliverPair(pair, kExit);
     }
+    for (const auto& pair : current) DeliverPair(pair, continued.count(pair.key) ? kStay : kEnter);
 }
 
 bool PhysicsWorld::PairValid(const ContactPair& pair) const {

@@ -88,6 +88,39 @@ TEST_F(ContactTest, CollisionStayOncePerPairPerStep) {
     EXPECT_EQ(last.rigidbody.Get(), last.gameObject()->GetComponent<Rigidbody>());
 }
 
+// Picks up what it touches by hiding it, the way items are collected.
+class Collector : public Component {
+public:
+    void OnTriggerEnter(Collider& other) override {
+        other.gameObject().SetActive(false);
+        ++collected;
+    }
+    int collected = 0;
+};
+
+TEST_F(ContactTest, CallbacksMayHideWhatTheyTouchAndSwitchColliderKinds) {
+    GameObject* player = Ball("Player", {0, 0.5f, 0}, 0.5f);
+    auto* collector = player->AddComponent<Collector>();
+    auto* playerLog = player->AddComponent<ContactLog>();
+    Ground();
+    GameObject* stone = Box("Stone", {0.3f, 0.5f, 0}, {0.4f, 0.4f, 0.4f}, true);
+    auto* stoneLog = stone->AddComponent<ContactLog>();
+    Box("Wood", {-0.3f, 0.5f, 0}, {0.4f, 0.4f, 0.4f}, true);
+    Step(3);
+    EXPECT_EQ(collector->collected, 2);
+    EXPECT_FALSE(stone->activeSelf());
+    EXPECT_TRUE(stoneLog->entries.empty()) << "hidden before its own side was told";
+    EXPECT_EQ(playerLog->Count("TriggerExit:Stone"), 0);
+
+    // The floor the ball rests on becomes a trigger: the collision ends and a trigger contact begins.
+    playerLog->entries.clear();
+    collector->SetEnabled(false);
+    world.Find("Ground")->GetComponent<Collider>()->SetIsTrigger(true);
+    Step(2);
+    EXPECT_EQ(playerLog->Count("CollisionExit:Ground"), 1);
+    EXPECT_EQ(playerLog->Count("TriggerEnter:Ground"), 1);
+}
+
 TEST_F(ContactTest, StaticCollidersDoNotMeetEachOther) {
     // Colliders without bodies (the level, code-moved agents) report nothing between themselves.
     GameObject* a = Box("A", {0, 0, 0}, {1, 1, 1}, true);
