@@ -466,9 +466,12 @@ void PhysicsWorld::SyncPoses() {
             auto* compound = static_cast<btCompoundShape*>(proxy->shape.get());
             const btTransform toBody = BodyPose(body).inverse();
             for (size_t i = 0; i < proxy->parts.size(); ++i) {
-                const Collider& part = *proxy->parts[i]->collider;
-                if (glm::abs(part.transform().GetLossyScale()) != glm::abs(proxy->parts[i]->shapeScale)) {
-                    Rebuild(*proxy->parts[i]->collider);  // rebuilt with the new scale at the next look
+                Collider& part = *proxy->parts[i]->collider;
+                // Moved to another parent, or scaled: the part is attached again (the compound is
+                // rebuilt at the next look).
+                if (glm::abs(part.transform().GetLossyScale()) != glm::abs(proxy->parts[i]->shapeScale) ||
+                    FindBody(part) != proxy.get()) {
+                    Rebuild(part);
                 }
                 compound->updateChildTransform(static_cast<int>(i), toBody * ColliderPose(part), false);
                 proxy->partVersions[i] = part.transform().PoseVersion();
@@ -495,7 +498,8 @@ void PhysicsWorld::SyncPoses() {
         const uint64_t version = t.PoseVersion();
         if (version == proxy->seenVersion) continue;
         proxy->seenVersion = version;
-        if (glm::abs(t.GetLossyScale()) != glm::abs(proxy->shapeScale)) {
+        // Scaled, or put under (or taken from) a rigid body: attached again.
+        if (glm::abs(t.GetLossyScale()) != glm::abs(proxy->shapeScale) || FindBody(*proxy->collider) != proxy->body) {
             Rebuild(*proxy->collider);
             continue;
         }

@@ -89,6 +89,27 @@ TEST_F(BodyTest, RotationConstraintsHold) {
     EXPECT_GT(robot->transform().GetPosition().x, 0.15f) << "it slides along";
 }
 
+TEST_F(BodyTest, ColliderPutUnderABodyMovesWithItAndNeverHitsIt) {
+    Ground();
+    GameObject* player = Ball("Player", {0, 0.5f, 0}, 0.5f);
+    GameObject* gun = Box("Gun", {5, 0.5f, 0}, {0.3f, 0.3f, 1.0f});
+    StepSeconds(0.2);
+    // Taken into the hand, overlapping the body: it becomes part of it instead of pushing it away.
+    gun->transform().SetParent(&player->transform(), false);
+    gun->transform().SetLocalPosition({0.45f, 0, 0});
+    StepSeconds(0.5);
+    EXPECT_NEAR(player->transform().GetPosition().x, 0.0f, 0.02f);
+    EXPECT_EQ(gun->GetComponent<Collider>()->AttachedRigidbody(), player->GetComponent<Rigidbody>());
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({0.55f, 5, 0}, {0, -1, 0}, &hit));
+    EXPECT_EQ(hit.gameObject(), gun);
+
+    // Dropped again, it is a static collider of its own.
+    gun->transform().SetParent(nullptr);
+    Step();
+    EXPECT_EQ(gun->GetComponent<Collider>()->AttachedRigidbody(), nullptr);
+}
+
 TEST_F(BodyTest, KinematicMovePositionAppliesAtTheStep) {
     GameObject* lift = Box("Lift", {0, 0, 0}, {2, 0.2f, 2});
     auto* body = lift->AddComponent<Rigidbody>();
