@@ -313,6 +313,8 @@ void Animator::ClearTestOverride() { forced_ = false; }
 
 void Animator::Evaluate(float deltaTime) {
     if (!controller_ || state_ < 0 || forced_ || !(deltaTime >= 0.0f)) return;
+    // An event may swap the controller; the one being played stays alive until this frame's play ends.
+    const std::shared_ptr<const AnimatorController> playing = controller_;
     const AnimatorState& s = controller_->States()[static_cast<size_t>(state_)];
     const float length = std::max(s.length, kShortestState);
     const float before = time_ / length;
@@ -369,6 +371,7 @@ void Animator::FireEvents(float from, float to, bool includeFrom) {
                                        name() + "' has no receiver.");
             }
             for (auto& ref : receivers) {
+                if (serial != stateSerial_ || !IsAlive()) return;
                 if (Component* c = ref.Get()) c->CallMethod(e->functionName, args);
             }
             if (serial != stateSerial_ || !IsAlive() || !isActiveAndEnabled()) return;

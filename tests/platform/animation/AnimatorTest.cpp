@@ -118,6 +118,28 @@ TEST_F(AnimatorTest, EventsFireOncePerPassAtTheirTime) {
     EXPECT_THAT(log(), HasLogContaining(LogLevel::Error, "'MoveBoxPosition'"));
 }
 
+// An event whose receiver swaps the controller and then destroys the object stops the play safely.
+class Vanisher : public Component {
+public:
+    Vanisher() { RegisterMethod("Vanish", &Vanisher::Vanish); }
+    void Vanish() {
+        GetComponent<Animator>()->SetController(std::make_shared<AnimatorController>());
+        world().DestroyImmediate(&gameObject());
+    }
+};
+
+TEST_F(AnimatorTest, EventThatEndsItsObjectStopsThePlay) {
+    GameObject* box = world.CreateGameObject("Box");
+    box->AddComponent<Vanisher>();
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddState("closeTreasureChest", 0.5f).AddEvent(0.5f, "Vanish").AddEvent(0.6f, "Vanish");
+    box->AddComponent<Animator>(controller);
+    controller.reset();  // the animator holds the only reference
+    Step(40);
+    EXPECT_EQ(world.Find("Box"), nullptr);
+    EXPECT_THAT(log(), test_support::HasNoEntriesOf(LogLevel::Exception));
+}
+
 TEST_F(AnimatorTest, DirectPlayAndStateTests) {
     animator->Play("attack");
     EXPECT_EQ(State(), "attack") << "at once";
