@@ -39,6 +39,12 @@ constexpr int kBodyObject = 2;
 
 struct BodyProxy;
 
+// The collider's volume at the given lossy scale.
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, const glm::vec3& lossyScale);
+// Where the volume sits in the world: its object's pose with the centre offset applied.
+btTransform ColliderPose(const Collider& collider);
+btTransform BodyPose(const Rigidbody& body);
+
 struct ColliderProxy {
     Collider* collider = nullptr;
     uint64_t order = 0;                          // registration order, for deterministic results
