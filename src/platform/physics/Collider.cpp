@@ -75,9 +75,8 @@ Bounds Collider::GetBounds() const {
 Rigidbody* Collider::AttachedRigidbody() const {
     if (proxy_) return proxy_->body ? proxy_->body->body : nullptr;
     for (const GameObject* go = &gameObject(); go; go = go->ParentObject()) {
-        for (Rigidbody* rb : go->GetComponents<Rigidbody>()) {
-            if (rb->enabled()) return rb;
-        }
+        Rigidbody* rb = go->GetComponent<Rigidbody>();
+        if (rb && rb->enabled()) return rb;
     }
     return nullptr;
 }

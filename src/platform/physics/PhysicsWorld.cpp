@@ -79,10 +79,10 @@ std::vector<Collider*> PhysicsWorld::StaticColliders() const {
 // Colliders
 
 BodyProxy* PhysicsWorld::FindBody(const Collider& collider) const {
+    // One body per object; this runs for every collider that moved, so it allocates nothing.
     for (const GameObject* go = &collider.gameObject(); go; go = go->ParentObject()) {
-        for (Rigidbody* rb : go->GetComponents<Rigidbody>()) {
-            if (rb->proxy_) return rb->proxy_;
-        }
+        const Rigidbody* rb = go->GetComponent<Rigidbody>();
+        if (rb && rb->proxy_) return rb->proxy_;
     }
     return nullptr;
 }
