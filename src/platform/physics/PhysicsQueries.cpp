@@ -141,7 +141,7 @@ bool CheckRay(World& world, const char* query, const glm::vec3& origin, const gl
         world.GetLog().Warning(std::string(query) + " was given a distance that is not a number.");
         return false;
     }
-    return maxDistance >= 0.0f;
+    return maxDistance > 0.0f;  // a ray of no length meets nothing
 }
 
 RaycastHit MakeHit(Collider* collider, const btVector3& normal, float distance, const glm::vec3& point) {
@@ -215,7 +215,6 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
     Prepare();
     const glm::vec3 dir = glm::normalize(direction);
     const float length = std::min(maxDistance, kLongestRay);
-    if (length <= 0.0f) return false;
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));

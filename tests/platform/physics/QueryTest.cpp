@@ -136,6 +136,8 @@ TEST_F(QueryTest, BadArgumentsWarnAndFindNothing) {
     EXPECT_THAT(log(), HasLogContaining(LogLevel::Warning, "non-zero direction"));
 
     EXPECT_FALSE(physics().Raycast({0, 0, 0}, {0, 0, 1}, &hit, -3.0f)) << "a negative length reaches nothing";
+    EXPECT_FALSE(physics().SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, &hit, 0.0f));
+    EXPECT_TRUE(physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 0.0f).empty());
     EXPECT_EQ(log().Count(LogLevel::Warning), 7u);
 }
 
