@@ -13,8 +13,6 @@ using namespace physics_detail;
 
 namespace {
 
-// Rays are cut at this length, so that "no limit" stays a finite segment for Bullet.
-constexpr float kLongestRay = 1.0e6f;
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -124,6 +122,20 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+// How far a query from origin can possibly reach anything: past the farthest corner of the box around
+// every collider. Rays without a limit stop there, which keeps Bullet's float arithmetic precise.
+float PhysicsWorld::Reach(const glm::vec3& origin, float padding) const {
+    btVector3 lo, hi;
+    impl_->broadphase.getBroadphaseAabb(lo, hi);
+    if (lo.x() > hi.x() || lo.y() > hi.y() || lo.z() > hi.z()) return 0.0f;  // nothing to meet
+    float farthest = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+        farthest = std::max(farthest, glm::distance(origin, corner));
+    }
+    return farthest + padding + 1.0f;
+}
+
 bool PhysicsWorld::HitsTriggers(QueryTriggerInteraction triggers) const {
     if (triggers == QueryTriggerInteraction::UseGlobal) return queriesHitTriggers;
     return triggers == QueryTriggerInteraction::Collide;
@@ -162,7 +174,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     if (!CheckRay(world_, "Raycast", origin, direction, maxDistance)) return false;
     Prepare();
     const glm::vec3 dir = glm::normalize(direction);
-    const float length = std::min(maxDistance, kLongestRay);
+    const float length = std::min(maxDistance, Reach(origin, 0.0f));
+    if (length <= 0.0f) return false;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * length);
     ClosestRay callback(*impl_, Filter{layerMask, HitsTriggers(triggers)});
@@ -180,7 +193,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     if (!CheckRay(world_, "RaycastAll", origin, direction, maxDistance)) return hits;
     Prepare();
     const glm::vec3 dir = glm::normalize(direction);
-    const float length = std::min(maxDistance, kLongestRay);
+    const float length = std::min(maxDistance, Reach(origin, 0.0f));
+    if (length <= 0.0f) return hits;
     AllRays callback(*impl_, Filter{layerMask, HitsTriggers(triggers)});
     impl_->dynamics.rayTest(ToBt(origin), ToBt(origin + dir * length), callback);
     std::stable_sort(callback.found.begin(), callback.found.end(),
@@ -214,7 +228,8 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
     if (radius == 0.0f) return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
     Prepare();
     const glm::vec3 dir = glm::normalize(direction);
-    const float length = std::min(maxDistance, kLongestRay);
+    const float length = std::min(maxDistance, Reach(origin, radius));
+    if (length <= 0.0f) return false;
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));

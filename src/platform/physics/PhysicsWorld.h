@@ -108,6 +108,7 @@ private:
     void DeliverPair(const physics_detail::ContactPair& pair, int kind);
     bool PairValid(const physics_detail::ContactPair& pair) const;
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
+    float Reach(const glm::vec3& origin, float padding) const;
 
     World& world_;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -88,7 +88,8 @@ TEST_F(QueryTest, DownwardRayWithoutLimitAndSphereCast) {
     RaycastHit hit;
     ASSERT_TRUE(physics().Raycast({10, 5000, 10}, {0, -1, 0}, &hit));
     EXPECT_EQ(hit.gameObject(), ground);
-    EXPECT_NEAR(hit.distance, 5000.0f, 0.05f);
+    EXPECT_NEAR(hit.distance, 5000.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
 
     // A pillar beside the line: the ray passes, a sphere of radius 0.5 runs into it.
     GameObject* pillar = Box("Pillar", {-4.6f, 2, 0.8f}, {0.2f, 4, 0.2f});
