@@ -235,6 +235,7 @@ bool NavMesh::Place(NavMeshAgent& agent) {
     EnsureBuilt();
     Remove(agent);
     agent.seenVersion_ = agent.transform().PoseVersion();
+    agent.seenPosition_ = agent.transform().GetPosition();
     if (!impl_->crowd) {
         WarnOffMesh(agent);
         return false;
@@ -274,7 +275,7 @@ bool NavMesh::SetDestination(NavMeshAgent& agent, const glm::vec3& destination) 
         world_.GetLog().Warning("NavMeshAgent on '" + agent.name() + "' was given a destination that is not finite.");
         return false;
     }
-    if (agent.crowdIndex_ < 0 || agent.transform().PoseVersion() != agent.seenVersion_ || buildPending_) {
+    if (agent.crowdIndex_ < 0 || agent.MovedByCode() || buildPending_) {
         if (!Place(agent)) return false;
     }
     dtPolyRef ref = 0;
@@ -285,15 +286,24 @@ bool NavMesh::SetDestination(NavMeshAgent& agent, const glm::vec3& destination) 
                                 " is not on the navigation mesh; ignored.");
         return false;
     }
+    const bool wasWalking = agent.hasPath_ && !agent.arrived_ && !agent.stopped_;
     agent.destination_ = FromDetour(nearest);
     agent.driven_ = true;
     agent.hasPath_ = true;
     agent.arrived_ = false;
     if (agent.stopped_) {
         impl_->crowd->resetMoveTarget(agent.crowdIndex_);
-    } else {
-        impl_->crowd->requestMoveTarget(agent.crowdIndex_, ref, nearest);
+        return true;
     }
+    // A chaser sets its destination every frame: within the polygon it is already heading for, the
+    // end of its path just moves, and no new path is searched.
+    dtCrowdAgent* a = impl_->crowd->getEditableAgent(agent.crowdIndex_);
+    if (wasWalking && a->targetState == DT_CROWDAGENT_TARGET_VALID && a->targetRef == ref &&
+        a->corridor.moveTargetPosition(nearest, impl_->query.get(), &impl_->filter)) {
+        dtVcopy(a->targetPos, a->corridor.getTarget());
+        return true;
+    }
+    impl_->crowd->requestMoveTarget(agent.crowdIndex_, ref, nearest);
     return true;
 }
 
@@ -378,13 +388,13 @@ float NavMesh::RemainingDistance(const NavMeshAgent& agent) const {
 void NavMesh::Update(float dt) {
     if (agents_.empty() || !(dt > 0.0f)) return;
     EnsureBuilt();
-    // Agents placed by code since the last step join (or rejoin) the crowd where they stand.
+    // Agents not yet on the mesh try to join; driven agents moved by code join again where they
+    // stand (the others follow their objects below without a new place on the mesh).
     for (NavMeshAgent* agent : std::vector<NavMeshAgent*>(agents_)) {
-        if (agent->crowdIndex_ < 0 || agent->transform().PoseVersion() != agent->seenVersion_) {
-            if (agent->crowdIndex_ < 0 && agent->offMeshWarned_ &&
-                agent->transform().PoseVersion() == agent->seenVersion_) {
-                continue;  // still where it was found off the mesh
-            }
+        const bool moved = agent->MovedByCode();
+        if (agent->crowdIndex_ < 0) {
+            if (moved || !agent->offMeshWarned_) Place(*agent);  // off the mesh and still there: quiet
+        } else if (moved && agent->driven_) {
             Place(*agent);
         }
     }
@@ -424,6 +434,7 @@ void NavMesh::Update(float dt) {
             t.SetRotation(RotateTowards(t.GetRotation(), LookRotation(flat), agent->GetAngularSpeed() * dt));
         }
         agent->seenVersion_ = t.PoseVersion();
+        agent->seenPosition_ = t.GetPosition();
         if (agent->hasPath_ && !agent->arrived_ && !agent->stopped_ && a->targetState == DT_CROWDAGENT_TARGET_VALID &&
             RemainingDistance(*agent) <= std::max(agent->GetStoppingDistance(), 0.0f) + kArrivalDistance) {
             agent->arrived_ = true;

@@ -101,6 +101,12 @@ float NavMeshAgent::GetRemainingDistance() const {
     return navMesh_->RemainingDistance(*this);
 }
 
+bool NavMeshAgent::MovedByCode() const {
+    if (transform().PoseVersion() == seenVersion_) return false;
+    const glm::vec3 delta = transform().GetPosition() - seenPosition_;
+    return glm::dot(delta, delta) > 1e-8f;
+}
+
 bool NavMeshAgent::IsOnNavMesh() const { return crowdIndex_ >= 0; }
 
 }  // namespace platform

@@ -56,6 +56,8 @@ public:
 private:
     friend class NavMesh;
     bool CheckPositive(float value, const char* what, bool allowZero) const;
+    // Whether code put the object somewhere else since the crowd last saw it.
+    bool MovedByCode() const;
     void ParametersChanged();
 
     float speed_ = 3.5f;
@@ -69,6 +71,7 @@ private:
     int crowdIndex_ = -1;          // slot in the crowd, -1 while not placed on the mesh
     bool offMeshWarned_ = false;   // the one warning for the current stay off the mesh was given
     uint64_t seenVersion_ = ~0ull; // pose version last taken into or written from the crowd
+    glm::vec3 seenPosition_{0.0f}; // and the position then: turning the object is no move
     bool driven_ = false;          // this client has given it a destination
     bool hasPath_ = false;
     bool arrived_ = false;

@@ -73,6 +73,33 @@ TEST_F(NavMeshAgentTest, WalksAroundTheWallAndStopsWithinItsStoppingDistance) {
     EXPECT_THAT(log(), test_support::HasNoEntriesOf(LogLevel::Warning));
 }
 
+// Like an enemy: every frame it sets its destination to the target and turns itself toward it.
+class Chaser : public Component {
+public:
+    void Update() override {
+        const glm::vec3 goal = target + glm::vec3(0, 0, 0.5f * std::sin(world().TimeNow()));
+        GetComponent<NavMeshAgent>()->SetDestination(goal);
+        transform().Rotate({0, 1, 0}, 1.0f);
+    }
+    glm::vec3 target{0.0f};
+};
+
+TEST_F(NavMeshAgentTest, DestinationSetEveryFrameKeepsTheAgentGoing) {
+    LoadYard();
+    NavMeshAgent* agent = Agent({-8, 0, 6});
+    agent->SetStoppingDistance(0.5f);
+    auto* chaser = agent->gameObject().AddComponent<Chaser>();
+    chaser->target = {8, 0, 6};
+    float fastest = 0.0f;
+    for (int i = 0; i < 50 * 6; ++i) {
+        Step();
+        fastest = std::max(fastest, glm::length(agent->GetVelocity()));
+    }
+    EXPECT_NEAR(fastest, 3.5f, 0.1f) << "it reaches full speed";
+    EXPECT_GT(agent->transform().GetPosition().x, 7.4f) << "16 m in about 5 s, up to its stopping distance";
+    EXPECT_THAT(log(), test_support::HasNoEntriesOf(LogLevel::Warning));
+}
+
 TEST_F(NavMeshAgentTest, StoppedAgentHoldsAndResumes) {
     LoadYard();
     NavMeshAgent* agent = Agent({-6, 0, 6});
