@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Physics.h"
 #include "support/WorldFixture.h"
 
 namespace physics_test {
