@@ -92,7 +92,7 @@ Mp3Result DecodeMp3File(const std::filesystem::path& path) {
         return {nullptr, "the file \"" + path.string() + "\" could not be read"};
     }
     Mp3Result result = DecodeMp3(bytes, path.stem().string());
-    if (!result.clip) result.error = "\"" + path.string() + "\": " + result.error;
+    if (!result.clip) result.error = std::string("\"").append(path.string()).append("\": ").append(result.error);
     return result;
 }
 

@@ -34,7 +34,7 @@ TEST(WorldIsolationTest, TwoWorldsShareNoSingletonEventRandomOrLogSwitch) {
     {
         World::Scope s(a);
         a.CreateGameObject("director")->AddComponent<Director>();
-        Director::onUse.Add([&](int id) { heard.push_back("a" + std::to_string(id)); });
+        Director::onUse.Add([&](int id) { heard.push_back(std::string("a").append(std::to_string(id))); });
         a.GetLog().SetOutputEnabled(true);
     }
     {
