@@ -219,18 +219,13 @@ void GlRenderer::Render(const CameraView& camera, const Lighting& light, const s
     ReleaseUnusedMeshes();
 }
 
-std::vector<uint8_t> GlRenderer::ReadPixelsRGB(int width, int height) const {
+RgbImage GlRenderer::ReadFrame(int width, int height) const {
     if (width <= 0 || height <= 0) return {};
-    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    RgbImage image(width, height);
+    static_assert(sizeof(Rgb) == 3, "pixels are read straight into the image");
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<uint8_t> rows(bottomUp.size());
-    const size_t stride = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y) {
-        std::copy_n(bottomUp.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
-                    rows.data() + static_cast<size_t>(y) * stride);
-    }
-    return rows;
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.MutablePixels().data());
+    return image;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/render/Material.h"
+#include "platform/render/RgbImage.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -52,8 +53,8 @@ public:
     bool Initialize();
     void Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
                 int height);
-    // The framebuffer as tightly packed RGB rows, top row first.
-    std::vector<uint8_t> ReadPixelsRGB(int width, int height) const;
+    // The framebuffer as an image (bottom row first, like the screen).
+    RgbImage ReadFrame(int width, int height) const;
 
     static glm::mat4 ViewMatrix(const CameraView& camera);
 

@@ -25,6 +25,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     const std::vector<Rgb>& Pixels() const { return pixels_; }  // bottom row first
+    std::vector<Rgb>& MutablePixels() { return pixels_; }
 
     Rgb GetPixel(int x, int y) const;  // black outside the image
     void SetPixel(int x, int y, Rgb color);  // ignored outside the image

@@ -75,15 +75,17 @@ TEST(RendererTest, DrawsLitShapesAndOutlinesIntoTheFramebuffer) {
     box.outlineColor = {0, 1, 0, 1};
     box.outlineWidth = 0.1f;
     renderer.Render(camera, light, {box}, 64, 64);
-    std::vector<uint8_t> pixels = renderer.ReadPixelsRGB(64, 64);
-    ASSERT_EQ(pixels.size(), 64u * 64u * 3u);
-    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 3]; };
-    EXPECT_GT(at(32, 32)[0], 200) << "the lit red face in the middle";
-    EXPECT_LT(at(32, 32)[2], 40);
-    EXPECT_GT(at(1, 1)[2], 200) << "clear colour in the corner";
+    RgbImage frame = renderer.ReadFrame(64, 64);
+    ASSERT_EQ(frame.Width(), 64);
+    EXPECT_GT(frame.GetPixel(32, 32).r, 200) << "the lit red face in the middle";
+    EXPECT_LT(frame.GetPixel(32, 32).b, 40);
+    EXPECT_GT(frame.GetPixel(1, 1).b, 200) << "clear colour in the corner";
     // Walking right from the centre crosses red, then the green outline, then the background.
     bool sawOutline = false;
-    for (int x = 32; x < 64; ++x) sawOutline = sawOutline || (at(x, 32)[1] > 200 && at(x, 32)[0] < 60);
+    for (int x = 32; x < 64; ++x) {
+        const Rgb p = frame.GetPixel(x, 32);
+        sawOutline = sawOutline || (p.g > 200 && p.r < 60);
+    }
     EXPECT_TRUE(sawOutline);
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/InputBridge.h"
+#include "platform/desktop/UiPainter.h"
+#include "platform/desktop/Window.h"
+
+namespace platform {
+
+class World;
+
+struct DesktopOptions {
+    std::string title = "Survival";
+    int width = 1280;
+    int height = 720;
+    bool visible = true;
+};
+
+// Plays one World in a desktop window: the window's input goes to the World's input, the World is
+// stepped once per displayed frame, its renderers and UI are drawn, and the drawn frame becomes the
+// screen's read-back.
+class DesktopClient {
+public:
+    explicit DesktopClient(World& world);
+    ~DesktopClient();
+    DesktopClient(const DesktopClient&) = delete;
+    DesktopClient& operator=(const DesktopClient&) = delete;
+
+    // False (logged) when there is no display or no OpenGL 3.3.
+    bool Open(const DesktopOptions& options);
+    // One displayed frame of `dt` seconds (measured when dt < 0). False once the window was closed.
+    bool RunFrame(float dt = -1.0f);
+
+private:
+    void ApplyDisplaySettings();
+    void PaceFrame();
+
+    World& world_;
+    Window window_;
+    GlRenderer renderer_;
+    UiPainter painter_;
+    std::unique_ptr<InputBridge> bridge_;
+    std::vector<DrawItem> items_;
+    uint64_t lastCounter_ = 0;
+    int swapInterval_ = -1;
+};
+
+}  // namespace platform
