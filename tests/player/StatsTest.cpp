@@ -87,6 +87,12 @@ TEST_F(StatsTest, RemovalByHandlerAndByContext) {
 }
 
 TEST(UDictionaryTest, FirstDuplicateWinsAndCacheFollowsWrites) {
+    World device(test_support::QuietConfig());
+    World::Scope scope(device);
+    UDictionary<int, std::string> uneven({1, 2, 3}, {"one", "two"});
+    EXPECT_FALSE(uneven.ContainsKey(3)) << "only the common prefix is looked up";
+    EXPECT_THAT(device.GetLog(), test_support::HasLogContaining(LogLevel::Warning, "differ in length"));
+
     UDictionary<int, std::string> map({1, 2, 1}, {"first", "two", "second"});
     EXPECT_FALSE(map.Cached());
     EXPECT_EQ(map[1], "first");

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/log/Log.h"
 
 // Non-generic base, so that authored data can hold any map. (C++ cannot give a class and a class
 // template one name, so the base carries the suffix.)
@@ -47,6 +50,11 @@ public:
         if (!cache) {
             cache.emplace();
             const size_t count = std::min(keys.size(), values.size());
+            if (keys.size() != values.size()) {
+                platform::Debug::LogWarning("A map's authored lists differ in length (" + std::to_string(keys.size()) +
+                                            " keys, " + std::to_string(values.size()) +
+                                            " values); only the common part is used.");
+            }
             for (size_t i = 0; i < count; ++i) cache->try_emplace(keys[i], values[i]);
         }
         return *cache;
@@ -83,9 +91,13 @@ public:
     bool ContainsKey(const TKey& key) { return Dictionary().count(key) != 0; }
     bool Contains(const Pair& pair) { return ContainsKey(pair.first); }
 
-    // A key already present is refused before the lists change, so lists and cache never disagree.
+    // A key already present is refused (with an error) before the lists change, so lists and cache
+    // never disagree.
     void Add(const TKey& key, TValue value) {
-        if (Find(key)) throw std::invalid_argument("An item with the same key has already been added.");
+        if (Find(key)) {
+            platform::Debug::LogError("An item with the same key has already been added.");
+            throw std::invalid_argument("An item with the same key has already been added.");
+        }
         keys.push_back(key);
         values.push_back(value);
         if (cache) cache->emplace(key, std::move(value));
