@@ -80,10 +80,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     net::EnetServerHost server(std::move(config), log);
     if (!server.Start(address, port)) return 1;
-    while (!g_stop) {
-        server.Service(5);
-        log.Clear();  // the console has the lines; a server keeps no history in memory
-    }
+    // The console has the lines; a server keeps no history in memory.
+    server.Run([] { return !g_stop; }, net::EnetServerHost::kDefaultTick, [&log] { log.Clear(); });
     log.Info("Stopping: telling " + std::to_string(server.Core().ConnectionCount()) + " connections.");
     server.Shutdown();
     log.Info("Room server stopped.");

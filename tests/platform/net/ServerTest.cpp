@@ -124,12 +124,16 @@ TEST_F(ServerTest, AStreamFromSomeoneWhoDoesNotControlTheViewIsDropped) {
     Request(b, msg::Sync{aView, Bytes{1, 2, 3}});
     Request(a, msg::Sync{aView, Bytes{4, 5, 6}});
     Request(a, msg::Sync{aView, Bytes(600, 1)});
+    Bytes cut = msg::Encode(msg::ClientMessage(msg::Sync{aView, Bytes{7, 8, 9}}));
+    cut.pop_back();
+    server.Receive(a, cut.data(), cut.size());
     auto streams = out.All<msg::Synced>(b);
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0].payload, (Bytes{4, 5, 6}));
     EXPECT_TRUE(out.All<msg::Synced>(a).empty());  // not echoed to the sender
     EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "which it does not control"));
     EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "larger than 512 bytes"));
+    EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "a stream update of the wrong length"));
 }
 
 TEST_F(ServerTest, AnOldProtocolIsClosedAndAnEmptyRoomGoes) {

@@ -289,6 +289,16 @@ using ServerMessage =
                  PlayerJoined, PlayerLeft, MasterChanged, RoomFlags, PropertiesChanged, Instantiated, ViewDestroyed,
                  Called, Synced>;
 
+// The type byte of a message struct within its variant.
+template <class T, class Variant, size_t I = 0>
+constexpr uint8_t TypeOf() {
+    if constexpr (std::is_same_v<T, std::variant_alternative_t<I, Variant>>) {
+        return static_cast<uint8_t>(I);
+    } else {
+        return TypeOf<T, Variant, I + 1>();
+    }
+}
+
 // ---- encoding ----
 template <class Variant>
 Bytes Encode(const Variant& message) {

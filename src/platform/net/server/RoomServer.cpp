@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace platform::net {
 
@@ -45,6 +46,11 @@ void RoomServer::Receive(ConnectionId id, const uint8_t* data, size_t size) {
     if (size > config_.limits.maxMessageBytes) {
         log_.Error("Dropped a message of " + std::to_string(size) + " bytes from " + Describe(c) +
                    ": larger than the limit of " + std::to_string(config_.limits.maxMessageBytes) + " bytes.");
+        return;
+    }
+    if (size > 0 && data[0] == msg::TypeOf<msg::Sync, msg::ClientMessage>() && c.welcomed) {
+        RelayStream(c, data, size);
+        output_.EndOfBatch();
         return;
     }
     std::string error;
@@ -466,23 +472,45 @@ void RoomServer::Handle(Connection& c, msg::Call& m) {
 }
 
 void RoomServer::Handle(Connection& c, msg::Sync& m) {
+    const Bytes bytes = msg::Encode(msg::ClientMessage(std::move(m)));
+    RelayStream(c, bytes.data(), bytes.size());
+}
+
+void RoomServer::RelayStream(Connection& c, const uint8_t* data, size_t size) {
+    // Sync is [type][view id: 4][payload length: 2][payload]; Synced puts the sender after the type.
+    constexpr size_t kHeader = 1 + 4 + 2;
+    uint16_t length = 0;
+    int32_t viewId = 0;
+    if (size >= kHeader) {
+        std::memcpy(&viewId, data + 1, 4);
+        std::memcpy(&length, data + 5, 2);
+    }
+    if (size < kHeader || size != kHeader + length) {
+        log_.Error("Dropped a malformed message from " + Describe(c) + ": a stream update of the wrong length.");
+        return;
+    }
     if (!c.room) return;  // streams race with leaving; nothing to answer
     Room& room = *c.room;
-    if (m.payload.size() > config_.limits.maxSyncBytes) {
+    if (length > config_.limits.maxSyncBytes) {
         log_.Error("Dropped a stream update of " + Describe(c) + ": larger than " +
                    std::to_string(config_.limits.maxSyncBytes) + " bytes.");
         return;
     }
-    auto it = room.views.find(m.viewId);
-    const bool sceneView = m.viewId > 0 && m.viewId < kViewsPerActor;
+    auto it = room.views.find(viewId);
+    const bool sceneView = viewId > 0 && viewId < kViewsPerActor;
     if (it == room.views.end() && !sceneView) return;  // destroyed while the update travelled
     const bool controls = it != room.views.end() ? room.Controls(c.actor, it->second) : c.actor == room.master;
     if (!controls) {
-        log_.Error("Dropped a stream update of " + Describe(c) + " for view " + std::to_string(m.viewId) +
+        log_.Error("Dropped a stream update of " + Describe(c) + " for view " + std::to_string(viewId) +
                    ", which it does not control.");
         return;
     }
-    Broadcast(room, Share(msg::Synced{c.actor, m.viewId, std::move(m.payload)}), c.actor, Delivery::Unreliable);
+    auto relayed = std::make_shared<Bytes>(size + 4);
+    (*relayed)[0] = msg::TypeOf<msg::Synced, msg::ServerMessage>();
+    const int32_t sender = c.actor;
+    std::memcpy(relayed->data() + 1, &sender, 4);
+    std::memcpy(relayed->data() + 5, data + 1, size - 1);
+    Broadcast(room, relayed, c.actor, Delivery::Unreliable);
 }
 
 }  // namespace platform::net

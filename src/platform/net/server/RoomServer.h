@@ -62,6 +62,9 @@ private:
     void Handle(Connection& c, msg::Call& m);
     void Handle(Connection& c, msg::Sync& m);
 
+    // Streams are the bulk of the traffic: relayed from the raw bytes, without decoding the payload.
+    void RelayStream(Connection& c, const uint8_t* data, size_t size);
+
     void EnterRoom(Connection& c, Room& room, msg::Properties& properties, bool created);
     void LeaveRoom(Connection& c);
     void CloseRoomIfEmpty(Room& room);

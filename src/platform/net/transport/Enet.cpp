@@ -1,6 +1,7 @@
 #include "platform/net/transport/Enet.h"
 
 #include <mutex>
+#include <thread>
 
 #include <enet/enet.h>
 
@@ -163,6 +164,19 @@ void EnetServerHost::Service(int timeoutMs) {
     enet_host_flush(host_);
 }
 
+void EnetServerHost::Run(const std::function<bool()>& keepRunning, std::chrono::microseconds tick,
+                         const std::function<void()>& afterTick) {
+    auto next = std::chrono::steady_clock::now();
+    while (keepRunning()) {
+        Service(0);
+        if (afterTick) afterTick();
+        next += tick;
+        const auto now = std::chrono::steady_clock::now();
+        if (next < now) next = now;  // a slow tick is not made up for with a burst
+        std::this_thread::sleep_until(next);
+    }
+}
+
 void EnetServerHost::HandleEvent(void* raw) {
     ENetEvent& event = *static_cast<ENetEvent*>(raw);
     switch (event.type) {
@@ -194,10 +208,10 @@ void EnetServerHost::HandleEvent(void* raw) {
 void EnetServerHost::Send(ConnectionId connection, const SharedBytes& message, Delivery delivery) {
     auto it = peers_.find(connection);
     if (it == peers_.end()) return;
-    if (message.get() != lastMessage_ || delivery != lastDelivery_ || !lastPacket_) {
+    if (message != lastMessage_ || delivery != lastDelivery_ || !lastPacket_) {
         EndOfBatch();
         lastPacket_ = MakePacket(*message, delivery);
-        lastMessage_ = message.get();
+        lastMessage_ = message;
         lastDelivery_ = delivery;
     }
     enet_peer_send(it->second, ChannelOf(delivery), lastPacket_);
@@ -207,7 +221,7 @@ void EnetServerHost::EndOfBatch() {
     // A packet that went to no peer has no owner in ENet.
     if (lastPacket_ && lastPacket_->referenceCount == 0) enet_packet_destroy(lastPacket_);
     lastPacket_ = nullptr;
-    lastMessage_ = nullptr;
+    lastMessage_.reset();
 }
 
 void EnetServerHost::Close(ConnectionId connection, DisconnectCause cause) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -55,6 +57,12 @@ public:
     uint16_t Port() const { return port_; }
     // Waits up to `timeoutMs` for traffic, handles everything that arrived and flushes the answers.
     void Service(int timeoutMs);
+    // Serves in ticks until `keepRunning` says no: each tick handles everything that arrived since the
+    // last one and sends the answers together, so that each peer gets one datagram per tick rather
+    // than one per message, and the thread wakes once per tick rather than once per packet.
+    void Run(const std::function<bool()>& keepRunning, std::chrono::microseconds tick = kDefaultTick,
+             const std::function<void()>& afterTick = {});
+    static constexpr std::chrono::microseconds kDefaultTick{2000};
     // Tells every client the server stops, and gives the notices a moment to leave.
     void Shutdown();
 
@@ -72,7 +80,7 @@ private:
     uint16_t port_ = 0;
     std::unordered_map<ConnectionId, ENetPeer*> peers_;
     // One packet per message and batch, shared by every peer it goes to.
-    const Bytes* lastMessage_ = nullptr;
+    SharedBytes lastMessage_;  // held, so that its address cannot be reused by a newer message
     Delivery lastDelivery_ = Delivery::Reliable;
     ENetPacket* lastPacket_ = nullptr;
 };
