@@ -189,6 +189,7 @@ void RoomOfWorlds::Configure(platform::World& world) {
     auto& settings = world.GetService<net::NetworkClient>().Settings();
     settings.userId = "user-" + world.Name();
     if (transport_ == Transport::InProcess) {
+        settings.serverHost.clear();  // whatever the environment names
         settings.inProcessServer = inProcess_;
     } else {
         settings.serverHost = "127.0.0.1";

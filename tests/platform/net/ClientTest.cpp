@@ -1,5 +1,10 @@
 // The client's own behaviour on the in-process server: bad traffic, properties, rights, streams.
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "NetTestKit.h"
+#include "support/WorldFixture.h"
 #include "support/LogMatchers.h"
 
 using namespace net_test;
@@ -179,6 +184,56 @@ TEST_F(ClientTest, ARoomServerStopTellsItsClients) {
     ASSERT_TRUE(Until([&] { return listeners[1]->Saw("Disconnected ServerShutdown"); }));
     EXPECT_FALSE(C(0).InRoom());
     EXPECT_TRUE(room->Process()->HasLineContaining("Room server stopped."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConnectionSettingsTest, TheEnvironmentNamesTheRoomServer) {
+    struct Case {
+        const char* value;
+        const char* host;
+        uint16_t port;
+    };
+    const Case cases[] = {
+        {"", "", kDefaultRoomServerPort},
+        {"rooms.example", "rooms.example", kDefaultRoomServerPort},
+        {"127.0.0.1:9000", "127.0.0.1", 9000},
+        {"host:notaport", "host:notaport", kDefaultRoomServerPort},
+        {"host:70000", "host:70000", kDefaultRoomServerPort},
+    };
+    const char* before = std::getenv("GAME_ROOM_SERVER");
+    const std::string saved = before ? before : "";
+    for (const auto& c : cases) {
+        ::setenv("GAME_ROOM_SERVER", c.value, 1);
+        ConnectionSettings settings = ConnectionSettings::FromEnvironment();
+        EXPECT_EQ(settings.serverHost, c.host) << c.value;
+        EXPECT_EQ(settings.serverPort, c.port) << c.value;
+    }
+    if (before) {
+        ::setenv("GAME_ROOM_SERVER", saved.c_str(), 1);
+    } else {
+        ::unsetenv("GAME_ROOM_SERVER");
+    }
+}
+
+TEST(ConnectionTest, NoServerThereEndsInConnectFailed) {
+    World world(test_support::QuietConfig("lonely"));
+    Listener* listener = PrepareDevice(world);
+    auto& client = world.GetService<NetworkClient>();
+    client.Settings().serverHost = "127.0.0.1";
+    client.Settings().serverPort = 9;  // discard: nothing answers ENet there
+    client.Settings().connectTimeoutSeconds = 0.5f;
+    ASSERT_TRUE(client.ConnectUsingSettings());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!listener->Saw("Disconnected ConnectFailed") && std::chrono::steady_clock::now() < deadline) {
+        world.Step(1.0f / 64.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(listener->Saw("Disconnected ConnectFailed"));
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_FALSE(listener->Saw("Connected"));
 }
 
 }  // namespace

@@ -326,7 +326,11 @@ TEST_P(Scenario, MalformedMessagesFromARawPeerAreDropped) {
     ASSERT_TRUE(Until([&] { return C(1).FindView(viewId) != nullptr; }));
     C(1).FindView(viewId)->RPC("Note", CallTarget::All, std::string("still here"));
     ASSERT_TRUE(Until([&] { return cube->GetComponent<Cube>()->calls.size() == 1; }));
-    for (int i = 0; i < 10; ++i) enet_host_service(host, &event, 5);
+    for (int i = 0; i < 10; ++i) {
+        if (enet_host_service(host, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
+            enet_packet_destroy(event.packet);
+        }
+    }
 
     auto* process = room->Process();
     EXPECT_TRUE(process->HasLineContaining("before its greeting"));

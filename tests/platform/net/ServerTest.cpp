@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/net/server/RoomServer.h"
@@ -153,6 +157,44 @@ TEST_F(ServerTest, AnOldProtocolIsClosedAndAnEmptyRoomGoes) {
     ASSERT_EQ(lists[2].rooms.size(), 1u);
     EXPECT_TRUE(lists[2].rooms[0].removed);
     EXPECT_EQ(lists[2].rooms[0].name, lists[1].rooms[0].name);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegistryTest, LoadsNamesAndRefusesBrokenFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / ("registry-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* name;
+        const char* text;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"good", R"({"templates": ["Player"], "methods": ["SetSkin", "StartGame"]})", true, ""},
+        {"not json", "{templates", false, "is not a JSON object"},
+        {"not a list", R"({"methods": "SetSkin"})", false, "\"methods\" is not a list"},
+        {"not a name", R"({"templates": [3]})", false, "holds a value that is not a name"},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir / (std::string(c.name) + ".json");
+        std::ofstream(file) << c.text;
+        Log log;
+        log.SetOutputEnabled(false);
+        ServerRegistry registry;
+        registry.methods = {"Kept"};
+        EXPECT_EQ(LoadRegistry(file, registry, log), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(registry.templates, (std::set<std::string>{"Player"}));
+            EXPECT_EQ(registry.methods, (std::set<std::string>{"SetSkin", "StartGame"}));
+        } else {
+            EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, c.error)) << c.name;
+            EXPECT_EQ(registry.methods, (std::set<std::string>{"Kept"})) << c.name;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

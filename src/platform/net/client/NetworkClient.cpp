@@ -31,7 +31,7 @@ ConnectionSettings ConnectionSettings::FromEnvironment() {
     return settings;
 }
 
-NetworkClient::NetworkClient(World& world) : world_(world) {
+NetworkClient::NetworkClient(World& world) : world_(world), settings_(ConnectionSettings::FromEnvironment()) {
     offlinePlayer_.client_ = this;
     offlinePlayer_.local_ = true;
     dispatchHook_ = world_.AddFrameHook(FramePhase::NetworkDispatch, [this] { Dispatch(); });
@@ -64,7 +64,8 @@ bool NetworkClient::ConnectUsingSettings() {
         }
         transport_ = settings_.inProcessServer->CreateClientTransport();
     } else {
-        transport_ = std::make_unique<EnetClientTransport>(settings_.serverHost, settings_.serverPort);
+        const auto timeout = std::chrono::milliseconds(static_cast<int>(std::max(0.1f, settings_.connectTimeoutSeconds) * 1000));
+        transport_ = std::make_unique<EnetClientTransport>(settings_.serverHost, settings_.serverPort, timeout);
     }
     state_ = State::Connecting;
     transport_->Connect();

@@ -40,6 +40,7 @@ struct ConnectionSettings {
     std::shared_ptr<InProcessServer> inProcessServer;
     std::string userId;  // empty: the server makes one up
     float streamRate = 20.0f;  // stream updates per second of each controlled object
+    float connectTimeoutSeconds = 5.0f;  // a room server silent this long counts as unreachable
 
     // A room server named by the environment variable GAME_ROOM_SERVER ("host" or "host:port"),
     // else the in-process server.
@@ -62,6 +63,7 @@ public:
     NetworkClient(const NetworkClient&) = delete;
     NetworkClient& operator=(const NetworkClient&) = delete;
 
+    // The stored settings: read from the environment when the client is made (see FromEnvironment).
     ConnectionSettings& Settings() { return settings_; }
 
     // ---- connection ----

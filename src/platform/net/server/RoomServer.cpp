@@ -151,8 +151,9 @@ void RoomServer::Handle(Connection& c, msg::Hello& m) {
         return;
     }
     if (m.userId.empty()) {
-        char made[24];
-        std::snprintf(made, sizeof made, "user-%08x", static_cast<unsigned>(random_()));
+        // The connection number keeps made-up ids unique on this server.
+        char made[40];
+        std::snprintf(made, sizeof made, "user-%u-%08x", static_cast<unsigned>(c.id), static_cast<unsigned>(random_()));
         m.userId = made;
     }
     c.userId = m.userId;

@@ -33,7 +33,8 @@ bool EnsureEnet(std::string& error) {
 // ---------------------------------------------------------------------------------------------
 // Client
 
-EnetClientTransport::EnetClientTransport(std::string host, uint16_t port) : hostName_(std::move(host)), port_(port) {}
+EnetClientTransport::EnetClientTransport(std::string host, uint16_t port, std::chrono::milliseconds connectTimeout)
+    : hostName_(std::move(host)), port_(port), connectTimeout_(connectTimeout) {}
 
 EnetClientTransport::~EnetClientTransport() { Disconnect(); }
 
@@ -55,8 +56,9 @@ void EnetClientTransport::Connect() {
         host_ = nullptr;
         return fail("no peer");
     }
-    // Fail within a few seconds rather than ENet's half-minute default.
+    // A connection that goes silent fails within seconds rather than ENet's half-minute default.
     enet_peer_timeout(peer_, 0, 3000, 8000);
+    connectDeadline_ = std::chrono::steady_clock::now() + connectTimeout_;
     enet_host_flush(host_);
 }
 
@@ -99,6 +101,11 @@ void EnetClientTransport::Poll(std::vector<Event>& out) {
             }
             default: break;
         }
+    }
+    // ENet keeps retrying a connect for a long while; the game hears of an absent server sooner.
+    if (host_ && !connected_ && std::chrono::steady_clock::now() > connectDeadline_) {
+        Disconnect();
+        out.push_back(Event{Event::Kind::Disconnected, {}, DisconnectCause::ConnectFailed});
     }
 }
 

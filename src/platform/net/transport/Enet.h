@@ -28,7 +28,9 @@ bool EnsureEnet(std::string& error);
 // A client's ENet link to a room server at host:port.
 class EnetClientTransport : public ClientTransport {
 public:
-    EnetClientTransport(std::string host, uint16_t port);
+    // A server that does not answer within `connectTimeout` counts as unreachable.
+    EnetClientTransport(std::string host, uint16_t port,
+                        std::chrono::milliseconds connectTimeout = std::chrono::milliseconds(5000));
     ~EnetClientTransport() override;
 
     void Connect() override;
@@ -43,6 +45,8 @@ private:
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     bool connected_ = false;
+    std::chrono::milliseconds connectTimeout_;
+    std::chrono::steady_clock::time_point connectDeadline_;
     std::vector<Event> early_;  // failures found while connecting, reported at the next poll
 };
 
