@@ -1,8 +1,10 @@
 // The room server on ENet over loopback under match load: R rooms of 4 clients, each client sending
 // 20 pose updates and 10 remote calls per second. The server runs on one thread; the clients on
-// others. Reported per room count: the server thread's CPU share, the delivery latency percentiles
-// (send to receipt at another client, through the server), and at the end the largest room count
-// that still holds a quarter of a core and a 99th percentile under 5 ms.
+// others. Clients behave like the game: they poll, send and flush once per 60 Hz frame. One room in
+// ten is a probe room whose clients poll every millisecond, so that their receipt times are exact:
+// the latency figures come from them. Reported per room count: the server thread's CPU share, the
+// delivery latency percentiles (send to receipt at another client, through the server), and at the
+// end the largest room count that still holds a quarter of a core and a 99th percentile under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +34,9 @@ constexpr int kClientsPerRoom = 4;
 constexpr double kPosePeriod = 1.0 / 20.0;
 constexpr double kCallPeriod = 1.0 / 10.0;
 constexpr int kRoomsPerClientHost = 25;
+constexpr int kProbeEvery = 10;  // room 0, 10, 20, ... are probe rooms
+constexpr auto kGameFrame = std::chrono::microseconds(16667);
+constexpr auto kProbeFrame = std::chrono::microseconds(1000);
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -52,21 +57,21 @@ struct Window {
 // One client host serving the clients of a few rooms, on its own thread.
 class ClientGroup {
 public:
-    ClientGroup(uint16_t port, int firstRoom, int rooms, const Window& window, std::atomic<int>& playing)
-        : window_(window), playing_(playing) {
-        host_ = enet_host_create(nullptr, static_cast<size_t>(rooms * kClientsPerRoom), kChannelCount, 0, 0);
+    ClientGroup(uint16_t port, const std::vector<int>& rooms, bool probe, const Window& window,
+                std::atomic<int>& playing)
+        : probe_(probe), window_(window), playing_(playing) {
+        host_ = enet_host_create(nullptr, rooms.size() * kClientsPerRoom, kChannelCount, 0, 0);
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
-        std::mt19937 random(static_cast<uint32_t>(firstRoom + 1));
+        std::mt19937 random(static_cast<uint32_t>(rooms.front() + 1));
         std::uniform_real_distribution<double> phase(0.0, kCallPeriod);
-        for (int r = 0; r < rooms; ++r) {
+        address_ = address;
+        for (int room : rooms) {
             for (int i = 0; i < kClientsPerRoom; ++i) {
                 Client c;
-                c.room = firstRoom + r;
+                c.room = room;
                 c.index = i;
-                c.peer = enet_host_connect(host_, &address, kChannelCount, 0);
-                c.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(clients_.size()));
                 c.phase = phase(random);
                 clients_.push_back(c);
             }
@@ -76,17 +81,29 @@ public:
         if (host_) enet_host_destroy(host_);
     }
 
-    // Polled like a game polls its client each frame (here every millisecond, for a fine latency
-    // reading), never blocked on the socket.
+    // Polled once per frame like the game's client, never blocked on the socket.
     void Run(const std::atomic<bool>& stop) {
+        const auto frame = probe_ ? kProbeFrame : kGameFrame;
+        auto next = std::chrono::steady_clock::now();
         while (!stop.load()) {
+            // Players arrive a room at a time, not all in one instant.
+            for (int i = 0; i < kClientsPerRoom && connected_ < clients_.size(); ++i, ++connected_) {
+                Client& c = clients_[connected_];
+                c.peer = enet_host_connect(host_, &address_, kChannelCount, 0);
+                if (c.peer) c.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(connected_));
+            }
             ENetEvent event;
             while (enet_host_service(host_, &event, 0) > 0) Handle(event);
             SendDue(Now());
             enet_host_flush(host_);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            next += frame;
+            const auto now = std::chrono::steady_clock::now();
+            if (next < now) next = now;
+            std::this_thread::sleep_until(next);
         }
-        for (auto& c : clients_) enet_peer_disconnect_now(c.peer, 0);
+        for (auto& c : clients_) {
+            if (c.peer) enet_peer_disconnect_now(c.peer, 0);
+        }
         enet_host_flush(host_);
     }
 
@@ -99,6 +116,7 @@ private:
         int index = 0;
         int actor = 0;
         int viewId = 0;
+        bool welcomed = false;
         bool playing = false;
         bool joinAsked = false;
         double phase = 0.0;
@@ -130,6 +148,7 @@ private:
         enet_packet_destroy(event.packet);
         if (!message) return;
         if (std::holds_alternative<msg::Welcome>(*message)) {
+            c.welcomed = true;
             if (c.index == 0) Send(c, msg::CreateRoom{RoomName(c.room), kClientsPerRoom, true, true, {}});
         } else if (auto* joined = std::get_if<msg::RoomJoined>(&*message)) {
             c.actor = joined->actor;
@@ -151,12 +170,12 @@ private:
             double sentAt = 0;
             Reader in(synced->payload.data(), synced->payload.size());
             in(sentAt);
-            if (in.Ok() && window_.Contains(sentAt)) latencies.push_back(now - sentAt);
+            if (probe_ && in.Ok() && window_.Contains(sentAt)) latencies.push_back(now - sentAt);
         } else if (auto* called = std::get_if<msg::Called>(&*message)) {
             if (called->args.size() == 1) {
                 if (auto* text = std::get_if<std::string>(&called->args[0])) {
                     const double sentAt = std::strtod(text->c_str(), nullptr);
-                    if (window_.Contains(sentAt)) latencies.push_back(now - sentAt);
+                    if (probe_ && window_.Contains(sentAt)) latencies.push_back(now - sentAt);
                 }
             }
         }
@@ -165,7 +184,7 @@ private:
     void SendDue(double now) {
         for (auto& c : clients_) {
             if (!c.playing) {
-                if (c.index != 0 && !c.joinAsked && c.retryJoinAt > 0 && now >= c.retryJoinAt) {
+                if (c.index != 0 && c.welcomed && !c.joinAsked && c.retryJoinAt > 0 && now >= c.retryJoinAt) {
                     c.joinAsked = true;
                     Send(c, msg::JoinRoom{RoomName(c.room), {}});
                 }
@@ -191,7 +210,10 @@ private:
     }
 
     ENetHost* host_ = nullptr;
+    ENetAddress address_{};
     std::vector<Client> clients_;
+    size_t connected_ = 0;
+    bool probe_;
     const Window& window_;
     std::atomic<int>& playing_;
 };
@@ -199,7 +221,7 @@ private:
 struct Result {
     double cpuShare = 0;
     double p50 = 0, p99 = 0;
-    double deliveriesPerSecond = 0;
+    double probeDeliveriesPerSecond = 0;
     bool ready = false;
 };
 
@@ -234,9 +256,17 @@ Result RunLoad(int rooms, double measureSeconds) {
 
     std::atomic<int> playing{0};
     std::vector<std::unique_ptr<ClientGroup>> groups;
-    for (int first = 0; first < rooms; first += kRoomsPerClientHost) {
-        groups.push_back(std::make_unique<ClientGroup>(server.Port(), first, std::min(kRoomsPerClientHost, rooms - first),
-                                                       window, playing));
+    for (bool probe : {true, false}) {
+        std::vector<int> batch;
+        for (int r = 0; r < rooms; ++r) {
+            if ((r % kProbeEvery == 0) != probe) continue;
+            batch.push_back(r);
+            if (static_cast<int>(batch.size()) == kRoomsPerClientHost || r >= rooms - kProbeEvery) {
+                groups.push_back(std::make_unique<ClientGroup>(server.Port(), batch, probe, window, playing));
+                batch.clear();
+            }
+        }
+        if (!batch.empty()) groups.push_back(std::make_unique<ClientGroup>(server.Port(), batch, probe, window, playing));
     }
     std::vector<std::thread> clientThreads;
     for (auto& g : groups) clientThreads.emplace_back([&g, &stopClients] { g->Run(stopClients); });
@@ -268,7 +298,7 @@ Result RunLoad(int rooms, double measureSeconds) {
         result.p99 = all[std::min(all.size() - 1, static_cast<size_t>(all.size() * 0.99))];
     }
     result.cpuShare = serverCpu.load() / measureSeconds;
-    result.deliveriesPerSecond = static_cast<double>(all.size()) / measureSeconds;
+    result.probeDeliveriesPerSecond = static_cast<double>(all.size()) / measureSeconds;
     return result;
 }
 
@@ -284,15 +314,15 @@ void BM_RoomServerLoad(benchmark::State& state) {
     state.counters["server_cpu_share"] = result.cpuShare;
     state.counters["p50_ms"] = result.p50 * 1000.0;
     state.counters["p99_ms"] = result.p99 * 1000.0;
-    state.counters["deliveries_per_s"] = result.deliveriesPerSecond;
+    state.counters["probe_deliveries_per_s"] = result.probeDeliveriesPerSecond;
 }
 BENCHMARK(BM_RoomServerLoad)
+    ->Arg(50)
     ->Arg(100)
+    ->Arg(125)
+    ->Arg(150)
     ->Arg(200)
     ->Arg(300)
-    ->Arg(400)
-    ->Arg(600)
-    ->Arg(800)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

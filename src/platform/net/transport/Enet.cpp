@@ -149,6 +149,10 @@ bool EnetServerHost::Start(const std::string& bindAddress, uint16_t port, size_t
         log_.Error("Could not bind the room server to " + bindAddress + ":" + std::to_string(port) + ".");
         return false;
     }
+    // Room traffic comes in bursts (a wave spawns, everyone joins at once): big socket buffers absorb
+    // them instead of dropping datagrams that ENet then has to resend.
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
     // ENet drops anything far beyond our own limit before it is reassembled; the core logs the rest.
     host_->maximumPacketSize = core_.Config().limits.maxMessageBytes * 16;
     port_ = host_->address.port;
