@@ -11,10 +11,12 @@ using Transport = RoomOfWorlds::Transport;
 
 namespace {
 
-class Scenario : public ::testing::TestWithParam<Transport> {
+class ScenarioBase {
 protected:
+    virtual ~ScenarioBase() = default;
+    virtual Transport Used() const = 0;
     void Make(int devices) {
-        room = std::make_unique<RoomOfWorlds>(devices, GetParam(), RoomOfWorlds::DefaultConfig(TestRegistry()));
+        room = std::make_unique<RoomOfWorlds>(devices, Used(), RoomOfWorlds::DefaultConfig(TestRegistry()));
         std::string error;
         ASSERT_TRUE(room->Ready(&error)) << error;
         for (int i = 0; i < devices; ++i) listeners.push_back(PrepareDevice(room->World(i)));
@@ -42,6 +44,16 @@ protected:
 
     std::unique_ptr<RoomOfWorlds> room;
     std::vector<Listener*> listeners;
+};
+
+class Scenario : public ScenarioBase, public ::testing::TestWithParam<Transport> {
+protected:
+    Transport Used() const override { return GetParam(); }
+};
+
+class RawPeer : public ScenarioBase, public ::testing::Test {
+protected:
+    Transport Used() const override { return Transport::Enet; }
 };
 
 TEST_P(Scenario, CreateAndJoin) {
@@ -289,8 +301,7 @@ TEST_P(Scenario, MessagesDuringASceneLoadWaitForTheNewScene) {
 
 // A raw ENet peer sends garbage, an oversized packet and a request before greeting; the server drops
 // each with a log line and goes on serving the room.
-TEST_P(Scenario, MalformedMessagesFromARawPeerAreDropped) {
-    if (GetParam() != Transport::Enet) GTEST_SKIP() << "a raw peer needs the network transport";
+TEST_F(RawPeer, MalformedMessagesAreDroppedAndTheServerServesTheOthers) {
     ASSERT_NO_FATAL_FAILURE(Make(2));
     ASSERT_NO_FATAL_FAILURE(Gather("sturdy", 2));
 
