@@ -36,6 +36,7 @@ void NetworkClient::RegisterSceneView(NetworkView& view, int viewId) {
                               other->name() + "'.");
         return;
     }
+    if (view.bound_ && view.viewId_ != viewId) Unregister(view);  // a new id replaces the old one
     view.viewId_ = viewId;
     view.owner_ = 0;
     view.creator_ = 0;
