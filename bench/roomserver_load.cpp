@@ -6,6 +6,9 @@
 // delivery latency percentiles (send to receipt at another client, through the server), and at the
 // end the largest room count that still holds a quarter of a core and a 99th percentile under 5 ms.
 #include <benchmark/benchmark.h>
+#include <enet/enet.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,10 +19,6 @@
 #include <random>
 #include <thread>
 #include <vector>
-
-#include <enet/enet.h>
-#include <pthread.h>
-#include <time.h>
 
 #include "platform/log/Log.h"
 #include "platform/net/protocol/Messages.h"
@@ -138,7 +137,8 @@ private:
     void Handle(ENetEvent& event) {
         Client& c = clients_[reinterpret_cast<uintptr_t>(event.peer->data)];
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
-            Send(c, msg::Hello{kProtocolVersion, "bench-" + std::to_string(c.room) + "-" + std::to_string(c.index)});
+            Send(c, msg::Hello{kProtocolVersion,
+                               "bench-" + std::to_string(c.room) + "-" + std::to_string(c.index)});
             return;
         }
         if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
@@ -242,15 +242,16 @@ Result RunLoad(int rooms, double measureSeconds) {
         pthread_setname_np(pthread_self(), "roomserver");
         double cpuAtStart = -1;
         bool measured = false;
-        server.Run([&] { return !stopServer.load(); }, EnetServerHost::kDefaultTick, [&] {
-            log.Clear();
-            const double now = Now();
-            if (cpuAtStart < 0 && now >= window.start.load()) cpuAtStart = ThreadCpuSeconds();
-            if (!measured && cpuAtStart >= 0 && now >= window.end.load()) {
-                serverCpu = ThreadCpuSeconds() - cpuAtStart;
-                measured = true;
-            }
-        });
+        server.Run([&] { return !stopServer.load(); }, EnetServerHost::kDefaultTick,
+                   [&] {
+                       log.Clear();
+                       const double now = Now();
+                       if (cpuAtStart < 0 && now >= window.start.load()) cpuAtStart = ThreadCpuSeconds();
+                       if (!measured && cpuAtStart >= 0 && now >= window.end.load()) {
+                           serverCpu = ThreadCpuSeconds() - cpuAtStart;
+                           measured = true;
+                       }
+                   });
         server.Shutdown();
     });
 
@@ -266,7 +267,8 @@ Result RunLoad(int rooms, double measureSeconds) {
                 batch.clear();
             }
         }
-        if (!batch.empty()) groups.push_back(std::make_unique<ClientGroup>(server.Port(), batch, probe, window, playing));
+        if (!batch.empty())
+            groups.push_back(std::make_unique<ClientGroup>(server.Port(), batch, probe, window, playing));
     }
     std::vector<std::thread> clientThreads;
     for (auto& g : groups) clientThreads.emplace_back([&g, &stopClients] { g->Run(stopClients); });
@@ -278,7 +280,8 @@ Result RunLoad(int rooms, double measureSeconds) {
     result.ready = playing.load() == rooms * kClientsPerRoom;
     if (!result.ready) {
         std::fprintf(stderr, "%d of %d clients reached their rooms; server: %zu connections, %zu rooms\n",
-                     playing.load(), rooms * kClientsPerRoom, server.Core().ConnectionCount(), server.Core().RoomCount());
+                     playing.load(), rooms * kClientsPerRoom, server.Core().ConnectionCount(),
+                     server.Core().RoomCount());
     }
     const double start = Now() + 1.0;  // a second to settle
     window.end = start + measureSeconds;
@@ -343,7 +346,7 @@ int main(int argc, char** argv) {
     for (const auto& [rooms, r] : g_results) {
         if (r.ready && r.cpuShare < 0.25 && r.p99 < 0.005) largest = std::max(largest, rooms);
     }
-    std::printf("Largest room count holding under 0.25 core and p99 under 5 ms: %d rooms (%d clients)\n", largest,
-                largest * kClientsPerRoom);
+    std::printf("Largest room count holding under 0.25 core and p99 under 5 ms: %d rooms (%d clients)\n",
+                largest, largest * kClientsPerRoom);
     return 0;
 }

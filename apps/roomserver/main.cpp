@@ -70,10 +70,13 @@ int main(int argc, char** argv) {
     log.SetPrefix("[roomserver] ");
     net::ServerConfig config;
     if (!net::LoadRegistry(registryPath, config.registry, log)) {
-        log.Warning("No network templates or remote methods are registered; instantiations and calls will be refused.");
+        log.Warning(
+            "No network templates or remote methods are registered; instantiations and calls will be "
+            "refused.");
     } else {
         log.Info("Registered " + std::to_string(config.registry.templates.size()) + " templates and " +
-                 std::to_string(config.registry.methods.size()) + " remote methods from " + registryPath + ".");
+                 std::to_string(config.registry.methods.size()) + " remote methods from " + registryPath +
+                 ".");
     }
 
     std::signal(SIGINT, OnSignal);

@@ -1,17 +1,16 @@
 #include "support/RoomOfWorlds.h"
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 extern char** environ;
 
@@ -49,7 +48,8 @@ bool RoomServerProcess::Start(const net::ServerRegistry& registry, std::string& 
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     const std::string programText = program.string();
-    std::vector<std::string> args = {programText, "--address", "127.0.0.1", "--port", "0", "--registry", registryFile_};
+    std::vector<std::string> args = {programText, "--address",  "127.0.0.1",  "--port",
+                                     "0",         "--registry", registryFile_};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "NetTestKit.h"
-#include "support/WorldFixture.h"
 #include "support/LogMatchers.h"
+#include "support/WorldFixture.h"
 
 using namespace net_test;
 using test_support::HasLogContaining;
@@ -16,7 +16,8 @@ namespace {
 class ClientTest : public ::testing::Test {
 protected:
     void Make(int devices, RoomOfWorlds::Transport transport = RoomOfWorlds::Transport::InProcess) {
-        room = std::make_unique<RoomOfWorlds>(devices, transport, RoomOfWorlds::DefaultConfig(TestRegistry()));
+        room =
+            std::make_unique<RoomOfWorlds>(devices, transport, RoomOfWorlds::DefaultConfig(TestRegistry()));
         std::string error;
         ASSERT_TRUE(room->Ready(&error)) << error;
         for (int i = 0; i < devices; ++i) listeners.push_back(PrepareDevice(room->World(i)));
@@ -31,7 +32,9 @@ protected:
     }
     NetworkClient& C(int i) { return room->Client(i); }
     Log& LogOf(int i) { return room->World(i).GetLog(); }
-    bool Until(const std::function<bool()>& done, double seconds = 5.0) { return room->StepUntil(done, seconds); }
+    bool Until(const std::function<bool()>& done, double seconds = 5.0) {
+        return room->StepUntil(done, seconds);
+    }
 
     std::unique_ptr<RoomOfWorlds> room;
     std::vector<Listener*> listeners;
@@ -61,10 +64,14 @@ TEST_F(ClientTest, BadCallsAndInstantiationsAreLoggedAndDropped) {
     view7->RPC("Note", CallTarget::All, std::string("after"));
     room->Step(3);
 
-    EXPECT_THAT(LogOf(1), HasLogContaining(LogLevel::Error, "Dropped the remote call 'Note' for the unknown view 8."));
-    EXPECT_THAT(LogOf(1), HasLogContaining(LogLevel::Error, "'Missing' on 'SceneCube': no component has that method"));
-    EXPECT_THAT(LogOf(1), HasLogContaining(LogLevel::Error, "Method 'Paint' on 'SceneCube' expects (int) but got (string)"));
-    EXPECT_THAT(LogOf(1), HasLogContaining(LogLevel::Error, "network instantiation of the unknown template 'Ghost'"));
+    EXPECT_THAT(LogOf(1),
+                HasLogContaining(LogLevel::Error, "Dropped the remote call 'Note' for the unknown view 8."));
+    EXPECT_THAT(LogOf(1),
+                HasLogContaining(LogLevel::Error, "'Missing' on 'SceneCube': no component has that method"));
+    EXPECT_THAT(LogOf(1), HasLogContaining(LogLevel::Error,
+                                           "Method 'Paint' on 'SceneCube' expects (int) but got (string)"));
+    EXPECT_THAT(LogOf(1),
+                HasLogContaining(LogLevel::Error, "network instantiation of the unknown template 'Ghost'"));
     EXPECT_THAT(theirs->calls, ElementsAre("after@1"));
     EXPECT_THAT(mine->calls, ElementsAre("after@1"));
 
@@ -72,7 +79,8 @@ TEST_F(ClientTest, BadCallsAndInstantiationsAreLoggedAndDropped) {
     C(1).Disconnect();
     room->Step();
     EXPECT_EQ(C(1).Instantiate("NetCube", glm::vec3(0)), nullptr);
-    EXPECT_THAT(LogOf(1), HasLogContaining(LogLevel::Error, "Network instantiation of 'NetCube' needs a room."));
+    EXPECT_THAT(LogOf(1),
+                HasLogContaining(LogLevel::Error, "Network instantiation of 'NetCube' needs a room."));
     EXPECT_FALSE(C(1).JoinRoom("room"));
     EXPECT_THAT(LogOf(1), HasLogContaining(LogLevel::Error, "not connected to the multiplayer service"));
 }
@@ -108,7 +116,8 @@ TEST_F(ClientTest, OnlyTheOwnerDestroysANetworkObject) {
     const int viewId = cube->GetComponent<NetworkView>()->ViewId();
     ASSERT_TRUE(Until([&] { return C(1).FindView(viewId) != nullptr; }));
     EXPECT_FALSE(C(1).Destroy(&C(1).FindView(viewId)->gameObject()));
-    EXPECT_THAT(LogOf(1), HasLogContaining(LogLevel::Error, "Only the owner (or the master, for room objects)"));
+    EXPECT_THAT(LogOf(1),
+                HasLogContaining(LogLevel::Error, "Only the owner (or the master, for room objects)"));
     room->Step(2);
     ASSERT_NE(C(1).FindView(viewId), nullptr);
 
@@ -130,10 +139,11 @@ TEST_F(ClientTest, TheOwnerStreamsPoseAndParametersAndTheOthersInterpolate) {
             root.AddComponent<Cube>();
             root.AddComponent<NetworkTransformSync>();
             auto* params = root.AddComponent<NetworkParameterSync>();
-            params->Track("Speed", [value] { return Value(*value); },
-                          [value, owner](const Value& v) {
-                              if (!owner) *value = std::get<float>(v);
-                          });
+            params->Track(
+                "Speed", [value] { return Value(*value); },
+                [value, owner](const Value& v) {
+                    if (!owner) *value = std::get<float>(v);
+                });
         });
     };
     track(room->World(0), &speed, true);

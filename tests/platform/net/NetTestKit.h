@@ -28,7 +28,9 @@ public:
     std::vector<ErrorCode> failures;
     std::string loadOnJoin;  // a scene to load through the service when the room is joined
 
-    bool Saw(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+    bool Saw(const std::string& e) const {
+        return std::find(events.begin(), events.end(), e) != events.end();
+    }
     // The latest listed state of a room across all lists received: nullptr when never listed.
     const RoomInfo* Latest(const std::string& room) const {
         const RoomInfo* found = nullptr;
@@ -63,9 +65,15 @@ public:
         events.push_back("JoinRandomFailed");
         failures.push_back(code);
     }
-    void OnPlayerJoined(const Player& p) override { events.push_back("PlayerJoined " + std::to_string(p.ActorNumber())); }
-    void OnPlayerLeft(const Player& p) override { events.push_back("PlayerLeft " + std::to_string(p.ActorNumber())); }
-    void OnMasterChanged(const Player& p) override { events.push_back("MasterChanged " + std::to_string(p.ActorNumber())); }
+    void OnPlayerJoined(const Player& p) override {
+        events.push_back("PlayerJoined " + std::to_string(p.ActorNumber()));
+    }
+    void OnPlayerLeft(const Player& p) override {
+        events.push_back("PlayerLeft " + std::to_string(p.ActorNumber()));
+    }
+    void OnMasterChanged(const Player& p) override {
+        events.push_back("MasterChanged " + std::to_string(p.ActorNumber()));
+    }
     void OnDisconnected(DisconnectCause cause) override {
         events.push_back(std::string("Disconnected ") + DisconnectCauseName(cause));
     }
@@ -87,7 +95,9 @@ public:
     }
     void Note(std::string text) { calls.push_back(text + "@" + std::to_string(Sender())); }
     void Paint(int colour) { calls.push_back("Paint " + std::to_string(colour)); }
-    void Hit(int damage, std::string userId) { calls.push_back("Hit " + std::to_string(damage) + " " + userId); }
+    void Hit(int damage, std::string userId) {
+        calls.push_back("Hit " + std::to_string(damage) + " " + userId);
+    }
 
 private:
     int Sender() { return world().GetService<NetworkClient>().CurrentCallSender(); }

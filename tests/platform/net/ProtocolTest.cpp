@@ -22,8 +22,9 @@ TEST(Protocol, MessagesSurviveTheRoundTrip) {
     EXPECT_EQ(got.method, "OnEnemyHit");
     EXPECT_EQ(got.args, call.args);
 
-    msg::RoomJoined joined{true, "abc", 4, false, true, 2, 1,
-                           {{1, "u1", {{"score", 100}, {"nickname", std::string("Ann")}}}, {2, "u2", {}}}};
+    msg::RoomJoined joined{
+        true, "abc", 4, false,
+        true, 2,     1, {{1, "u1", {{"score", 100}, {"nickname", std::string("Ann")}}}, {2, "u2", {}}}};
     bytes = msg::Encode(msg::ServerMessage(joined));
     back = msg::Decode<msg::ServerMessage>(bytes.data(), bytes.size(), error);
     ASSERT_TRUE(back) << error;
@@ -35,7 +36,8 @@ TEST(Protocol, MessagesSurviveTheRoundTrip) {
 }
 
 TEST(Protocol, BrokenMessagesAreRefusedWithAReason) {
-    const Bytes good = msg::Encode(msg::ClientMessage(msg::Call{100001, "Note", CallTarget::All, {std::string("hi")}}));
+    const Bytes good =
+        msg::Encode(msg::ClientMessage(msg::Call{100001, "Note", CallTarget::All, {std::string("hi")}}));
     Bytes cut(good.begin(), good.end() - 1);
     Bytes trailing = good;
     trailing.push_back(0);

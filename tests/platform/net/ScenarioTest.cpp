@@ -24,7 +24,9 @@ protected:
     }
     NetworkClient& C(int i) { return room->Client(i); }
     Listener& L(int i) { return *listeners.at(i); }
-    bool Until(const std::function<bool()>& done, double seconds = 5.0) { return room->StepUntil(done, seconds); }
+    bool Until(const std::function<bool()>& done, double seconds = 5.0) {
+        return room->StepUntil(done, seconds);
+    }
 
     // Device 0 creates `name`; devices 1..count-1 join it, one after the other.
     void Gather(const std::string& name, int count, RoomOptions options = {4, true, true}) {
@@ -61,7 +63,8 @@ TEST_P(Scenario, CreateAndJoin) {
     EXPECT_THAT(L(0).events, ElementsAre("Connected", "Ready"));
     ASSERT_NO_FATAL_FAILURE(Gather("abc", 2));
 
-    EXPECT_THAT(L(0).events, ElementsAre("Connected", "Ready", "RoomCreated", "RoomJoined", "PlayerJoined 2"));
+    EXPECT_THAT(L(0).events,
+                ElementsAre("Connected", "Ready", "RoomCreated", "RoomJoined", "PlayerJoined 2"));
     EXPECT_THAT(L(1).events, ElementsAre("Connected", "Ready", "RoomJoined"));
     NetworkRoom* seen = C(1).CurrentRoom();
     EXPECT_EQ(seen->Name(), "abc");
@@ -182,7 +185,8 @@ TEST_P(Scenario, FourClientsSeeTheSameCallsInTheSameOrder) {
     }));
     for (int round = 0; round < 5; ++round) {
         for (int i = 3; i >= 0; --i) {
-            C(i).FindView(viewId)->RPC("Note", CallTarget::All, "r" + std::to_string(round) + "d" + std::to_string(i));
+            C(i).FindView(viewId)->RPC("Note", CallTarget::All,
+                                       "r" + std::to_string(round) + "d" + std::to_string(i));
         }
         room->Step();
     }
@@ -316,11 +320,13 @@ TEST_F(RawPeer, MalformedMessagesAreDroppedAndTheServerServesTheOthers) {
     ENetEvent event;
     bool connected = false;
     for (int i = 0; i < 200 && !connected; ++i) {
-        if (enet_host_service(host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+        if (enet_host_service(host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
+            connected = true;
     }
     ASSERT_TRUE(connected);
     auto send = [&](const Bytes& bytes) {
-        enet_peer_send(peer, kReliableChannel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_peer_send(peer, kReliableChannel,
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host);
     };
     send(msg::Encode(msg::ClientMessage(msg::JoinRoom{"sturdy", {}})));  // before any greeting
@@ -328,8 +334,8 @@ TEST_F(RawPeer, MalformedMessagesAreDroppedAndTheServerServesTheOthers) {
     send(msg::Encode(msg::ClientMessage(msg::Hello{kProtocolVersion, "raw"})));
     Bytes cut = msg::Encode(msg::ClientMessage(msg::CreateRoom{"a-long-room-name", 4, true, true, {}}));
     cut.resize(cut.size() - 6);
-    send(cut);                          // cut short
-    send(Bytes(10000, 0x09));           // over the message limit
+    send(cut);                            // cut short
+    send(Bytes(10000, 0x09));             // over the message limit
     send(Bytes{11, 1, 0, 0, 0, 200, 0});  // a call whose method name runs past the end
 
     auto* cube = C(0).Instantiate("NetCube", glm::vec3(0));
@@ -355,6 +361,8 @@ TEST_F(RawPeer, MalformedMessagesAreDroppedAndTheServerServesTheOthers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Scenario, ::testing::Values(Transport::InProcess, Transport::Enet),
-                         [](const auto& info) { return info.param == Transport::InProcess ? "InProcess" : "Enet"; });
+                         [](const auto& info) {
+                             return info.param == Transport::InProcess ? "InProcess" : "Enet";
+                         });
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The room server core on its own, with a recording output in place of a transport.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -86,7 +85,8 @@ TEST_F(ServerTest, RequestsBeyondTheLimitsAreRefused) {
          "The template 'Bomb' is not registered for network instantiation."},
         {"someone else's view id", b, msg::Instantiate{aView, "Player", {}, {1, 0, 0, 0}, false},
          "The view id 100001 is not actor 2's to allocate."},
-        {"room object from a guest", b, msg::Instantiate{2 * kViewsPerActor + 1, "Player", {}, {1, 0, 0, 0}, true},
+        {"room object from a guest", b,
+         msg::Instantiate{2 * kViewsPerActor + 1, "Player", {}, {1, 0, 0, 0}, true},
          "Only the master client instantiates room objects."},
         {"unregistered method", a, msg::Call{1, "Explode", CallTarget::All, {}},
          "The method 'Explode' is not registered for remote calls."},
@@ -94,11 +94,14 @@ TEST_F(ServerTest, RequestsBeyondTheLimitsAreRefused) {
          "The call 'SetSkin' has too many arguments."},
         {"unknown view", a, msg::Call{5 * kViewsPerActor + 1, "SetSkin", CallTarget::All, {1}},
          "The call 'SetSkin' names the unknown view 500001."},
-        {"flags from a guest", b, msg::SetRoomFlags{false, false}, "Only the master client changes the room's flags."},
+        {"flags from a guest", b, msg::SetRoomFlags{false, false},
+         "Only the master client changes the room's flags."},
         {"long property text", a, msg::SetProperties{{{"nickname", std::string(300, 'x')}}},
          "The property 'nickname' is longer than 256 bytes."},
-        {"lobby name too long", b, msg::JoinLobby{std::string(17, 'l')}, "The lobby name is longer than 16 bytes."},
-        {"lobby from inside a room", b, msg::JoinLobby{"customLobby"}, "A lobby cannot be joined from inside a room."},
+        {"lobby name too long", b, msg::JoinLobby{std::string(17, 'l')},
+         "The lobby name is longer than 16 bytes."},
+        {"lobby from inside a room", b, msg::JoinLobby{"customLobby"},
+         "A lobby cannot be joined from inside a room."},
     };
     for (const auto& c : cases) {
         Request(c.from, c.request);

@@ -64,8 +64,10 @@ bool NetworkClient::ConnectUsingSettings() {
         }
         transport_ = settings_.inProcessServer->CreateClientTransport();
     } else {
-        const auto timeout = std::chrono::milliseconds(static_cast<int>(std::max(0.1f, settings_.connectTimeoutSeconds) * 1000));
-        transport_ = std::make_unique<EnetClientTransport>(settings_.serverHost, settings_.serverPort, timeout);
+        const auto timeout = std::chrono::milliseconds(
+            static_cast<int>(std::max(0.1f, settings_.connectTimeoutSeconds) * 1000));
+        transport_ =
+            std::make_unique<EnetClientTransport>(settings_.serverHost, settings_.serverPort, timeout);
     }
     state_ = State::Connecting;
     transport_->Connect();
@@ -81,8 +83,8 @@ void NetworkClient::Disconnect() {
     ForgetRoom();
     inLobby_ = false;
     pendingRoomRequest_ = false;
-    queue_.push_back(ClientTransport::Event{ClientTransport::Event::Kind::Disconnected, {},
-                                            DisconnectCause::ClientRequest, true});
+    queue_.push_back(ClientTransport::Event{
+        ClientTransport::Event::Kind::Disconnected, {}, DisconnectCause::ClientRequest, true});
 }
 
 void NetworkClient::Lost(DisconnectCause cause) {
@@ -92,7 +94,8 @@ void NetworkClient::Lost(DisconnectCause cause) {
     ForgetRoom();
     inLobby_ = false;
     pendingRoomRequest_ = false;
-    world_.GetLog().Info(std::string("Disconnected from the multiplayer service: ") + DisconnectCauseName(cause) + ".");
+    world_.GetLog().Info(std::string("Disconnected from the multiplayer service: ") +
+                         DisconnectCauseName(cause) + ".");
     Notify([cause](NetworkedComponent& c) { c.OnDisconnected(cause); });
 }
 
@@ -102,7 +105,8 @@ void NetworkClient::Send(const msg::ClientMessage& message, Delivery delivery) {
 
 bool NetworkClient::Ready(const char* request) {
     if (state_ != State::Connected) {
-        world_.GetLog().Error(std::string("Cannot ") + request + ": not connected to the multiplayer service.");
+        world_.GetLog().Error(std::string("Cannot ") + request +
+                              ": not connected to the multiplayer service.");
         return false;
     }
     return true;
@@ -150,7 +154,8 @@ void NetworkClient::Handle(ClientTransport::Event& event) {
             std::string error;
             auto message = msg::Decode<msg::ServerMessage>(event.data.data(), event.data.size(), error);
             if (!message) {
-                world_.GetLog().Error("Dropped a malformed message from the multiplayer service: " + error + ".");
+                world_.GetLog().Error("Dropped a malformed message from the multiplayer service: " + error +
+                                      ".");
                 return;
             }
             Handle(*message);
@@ -351,15 +356,17 @@ void NetworkClient::On(msg::RoomJoined& m) {
 
 void NetworkClient::On(msg::OperationFailed& m) {
     pendingRoomRequest_ = false;
-    world_.GetLog().Info(std::string("The multiplayer service refused the room request (") + ErrorCodeName(m.code) +
-                         "): " + m.message);
+    world_.GetLog().Info(std::string("The multiplayer service refused the room request (") +
+                         ErrorCodeName(m.code) + "): " + m.message);
     const ErrorCode code = m.code;
     const std::string& text = m.message;
     switch (m.operation) {
         case msg::Operation::CreateRoom:
             Notify([&](NetworkedComponent& c) { c.OnCreateRoomFailed(code, text); });
             break;
-        case msg::Operation::JoinRoom: Notify([&](NetworkedComponent& c) { c.OnJoinRoomFailed(code, text); }); break;
+        case msg::Operation::JoinRoom:
+            Notify([&](NetworkedComponent& c) { c.OnJoinRoomFailed(code, text); });
+            break;
         case msg::Operation::JoinRandom:
             Notify([&](NetworkedComponent& c) { c.OnJoinRandomFailed(code, text); });
             break;

@@ -3,15 +3,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Object.h"
 #include "platform/net/client/NetworkRoom.h"
@@ -38,8 +37,8 @@ struct ConnectionSettings {
     std::string serverHost;
     uint16_t serverPort = kDefaultRoomServerPort;
     std::shared_ptr<InProcessServer> inProcessServer;
-    std::string userId;  // empty: the server makes one up
-    float streamRate = 20.0f;  // stream updates per second of each controlled object
+    std::string userId;                  // empty: the server makes one up
+    float streamRate = 20.0f;            // stream updates per second of each controlled object
     float connectTimeoutSeconds = 5.0f;  // a room server silent this long counts as unreachable
 
     // A room server named by the environment variable GAME_ROOM_SERVER ("host" or "host:port"),

@@ -109,12 +109,13 @@ bool NetworkClient::Destroy(GameObject* object) {
     if (!object || !object->IsAlive()) return false;
     NetworkView* view = object->GetComponent<NetworkView>();
     if (!view || view->ViewId() < kViewsPerActor) {
-        world_.GetLog().Error("'" + object->GetName() + "' is not a network-instantiated object; not destroyed.");
+        world_.GetLog().Error("'" + object->GetName() +
+                              "' is not a network-instantiated object; not destroyed.");
         return false;
     }
     if (!room_ || !view->IsMine()) {
-        world_.GetLog().Error("Only the owner (or the master, for room objects) destroys '" + object->GetName() +
-                              "' over the network.");
+        world_.GetLog().Error("Only the owner (or the master, for room objects) destroys '" +
+                              object->GetName() + "' over the network.");
         return false;
     }
     Send(msg::DestroyView{view->ViewId()});
@@ -123,7 +124,8 @@ bool NetworkClient::Destroy(GameObject* object) {
     return true;
 }
 
-void NetworkClient::SendCall(NetworkView& view, const std::string& method, CallTarget target, ValueList args) {
+void NetworkClient::SendCall(NetworkView& view, const std::string& method, CallTarget target,
+                             ValueList args) {
     if (!room_) {
         world_.GetLog().Error("The remote call '" + method + "' needs a room; not sent.");
         return;
@@ -147,7 +149,8 @@ void NetworkClient::On(msg::Instantiated& m) {
         return;
     }
     if (!world_.Templates().Contains(m.templateName)) {
-        world_.GetLog().Error("Dropped a network instantiation of the unknown template '" + m.templateName + "'.");
+        world_.GetLog().Error("Dropped a network instantiation of the unknown template '" + m.templateName +
+                              "'.");
         return;
     }
     MakeCopy(m.templateName, m.viewId, m.owner, m.sender, m.position, m.rotation);
@@ -189,7 +192,8 @@ void NetworkClient::On(msg::Synced& m) {
     NetworkView* view = FindView(m.viewId);
     if (!view) {
         if (streamWarned_.insert(m.viewId).second) {
-            world_.GetLog().Warning("Dropped stream updates for the unknown view " + std::to_string(m.viewId) + ".");
+            world_.GetLog().Warning("Dropped stream updates for the unknown view " +
+                                    std::to_string(m.viewId) + ".");
         }
         return;
     }

@@ -20,10 +20,18 @@ void Writer::operator()(const Bytes& b) {
 void Writer::operator()(const Value& v) {
     (*this)(static_cast<uint8_t>(v.index()));
     switch (v.index()) {
-        case 0: (*this)(static_cast<int32_t>(std::get<int>(v))); break;
-        case 1: (*this)(std::get<bool>(v)); break;
-        case 2: (*this)(std::get<float>(v)); break;
-        default: (*this)(std::get<std::string>(v)); break;
+        case 0:
+            (*this)(static_cast<int32_t>(std::get<int>(v)));
+            break;
+        case 1:
+            (*this)(std::get<bool>(v));
+            break;
+        case 2:
+            (*this)(std::get<float>(v));
+            break;
+        default:
+            (*this)(std::get<std::string>(v));
+            break;
     }
 }
 
@@ -74,7 +82,8 @@ void Reader::operator()(Value& v) {
             v = std::move(s);
             break;
         }
-        default: Fail("an argument of unknown type " + std::to_string(tag));
+        default:
+            Fail("an argument of unknown type " + std::to_string(tag));
     }
 }
 

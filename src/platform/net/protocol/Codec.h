@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/core/Value.h"
 #include "platform/net/protocol/Types.h"
@@ -27,17 +26,11 @@ public:
     void operator()(float v) { Raw(v); }
     void operator()(double v) { Raw(v); }
     template <class E>
-        requires std::is_enum_v<E>
-    void operator()(E v) {
-        out_.push_back(static_cast<uint8_t>(v));
-    }
+    requires std::is_enum_v<E>
+    void operator()(E v) { out_.push_back(static_cast<uint8_t>(v)); }
     void operator()(const std::string& s);
-    void operator()(const glm::vec3& v) {
-        (*this)(v.x), (*this)(v.y), (*this)(v.z);
-    }
-    void operator()(const glm::quat& q) {
-        (*this)(q.x), (*this)(q.y), (*this)(q.z), (*this)(q.w);
-    }
+    void operator()(const glm::vec3& v) { (*this)(v.x), (*this)(v.y), (*this)(v.z); }
+    void operator()(const glm::quat& q) { (*this)(q.x), (*this)(q.y), (*this)(q.z), (*this)(q.w); }
     void operator()(const Value& v);
     void operator()(const Bytes& b);
     template <class T>
@@ -91,7 +84,7 @@ public:
     void operator()(float& v) { Raw(v); }
     void operator()(double& v) { Raw(v); }
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void operator()(E& v) {
         uint8_t b = 0;
         Raw(b);

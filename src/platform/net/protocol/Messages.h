@@ -284,10 +284,9 @@ struct Synced {
     }
 };
 
-using ServerMessage =
-    std::variant<Welcome, Refused, LobbyJoined, LobbyLeft, RoomList, RoomJoined, OperationFailed, RoomLeft,
-                 PlayerJoined, PlayerLeft, MasterChanged, RoomFlags, PropertiesChanged, Instantiated, ViewDestroyed,
-                 Called, Synced>;
+using ServerMessage = std::variant<Welcome, Refused, LobbyJoined, LobbyLeft, RoomList, RoomJoined,
+                                   OperationFailed, RoomLeft, PlayerJoined, PlayerLeft, MasterChanged,
+                                   RoomFlags, PropertiesChanged, Instantiated, ViewDestroyed, Called, Synced>;
 
 // The type byte of a message struct within its variant.
 template <class T, class Variant, size_t I = 0>

@@ -36,7 +36,8 @@ void LobbyDirectory::Publish(const RoomListing& listing) {
     const RoomListing before = it->second;
     it->second = listing;
     if (listing.Listed()) {
-        if (!before.Listed() || before.playerCount != listing.playerCount || before.maxPlayers != listing.maxPlayers) {
+        if (!before.Listed() || before.playerCount != listing.playerCount ||
+            before.maxPlayers != listing.maxPlayers) {
             Changed(listing.lobby, EntryOf(listing, false));
         }
     } else if (before.Listed()) {
@@ -67,7 +68,8 @@ void LobbyDirectory::Changed(const std::string& lobby, const msg::RoomListEntry&
     if (it == lobbies_.end() || it->second.members.empty()) return;
     auto& changes = it->second.changes;
     // One entry per room per flush: the latest state wins.
-    auto same = std::find_if(changes.begin(), changes.end(), [&](const auto& e) { return e.name == entry.name; });
+    auto same =
+        std::find_if(changes.begin(), changes.end(), [&](const auto& e) { return e.name == entry.name; });
     if (same != changes.end()) changes.erase(same);
     changes.push_back(entry);
 }
@@ -92,7 +94,8 @@ void LobbyDirectory::Flush(const Sender& send) {
         for (const auto& [name, listing] : rooms_) {
             if (listing.lobby == lobby && listing.Listed()) listed.push_back(&listing);
         }
-        std::sort(listed.begin(), listed.end(), [](const auto* a, const auto* b) { return a->order < b->order; });
+        std::sort(listed.begin(), listed.end(),
+                  [](const auto* a, const auto* b) { return a->order < b->order; });
         for (const auto* listing : listed) list.rooms.push_back(EntryOf(*listing, false));
         send(member, std::make_shared<const Bytes>(msg::Encode(msg::ServerMessage(std::move(list)))));
     }

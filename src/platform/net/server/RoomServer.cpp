@@ -33,7 +33,8 @@ void RoomServer::Disconnect(ConnectionId id) {
     Connection& c = it->second;
     if (c.room) LeaveRoom(c);
     directory_.Leave(id);
-    log_.Info("Connection " + std::to_string(id) + (c.userId.empty() ? "" : " (" + c.userId + ")") + " closed.");
+    log_.Info("Connection " + std::to_string(id) + (c.userId.empty() ? "" : " (" + c.userId + ")") +
+              " closed.");
     connections_.erase(it);
     directory_.Flush([this](ConnectionId to, const SharedBytes& b) { SendShared(to, b); });
     output_.EndOfBatch();
@@ -45,7 +46,8 @@ void RoomServer::Receive(ConnectionId id, const uint8_t* data, size_t size) {
     Connection& c = it->second;
     if (size > config_.limits.maxMessageBytes) {
         log_.Error("Dropped a message of " + std::to_string(size) + " bytes from " + Describe(c) +
-                   ": larger than the limit of " + std::to_string(config_.limits.maxMessageBytes) + " bytes.");
+                   ": larger than the limit of " + std::to_string(config_.limits.maxMessageBytes) +
+                   " bytes.");
         return;
     }
     if (size > 0 && data[0] == msg::TypeOf<msg::Sync, msg::ClientMessage>() && c.welcomed) {
@@ -116,9 +118,11 @@ bool RoomServer::CheckProperties(Connection& c, const msg::Properties& propertie
             Refuse(c, ErrorCode::InvalidRequest, "A property key is empty or too long.");
             return false;
         }
-        if (auto* text = std::get_if<std::string>(&p.value); text && text->size() > limits.maxPropertyTextLength) {
-            Refuse(c, ErrorCode::InvalidRequest, "The property '" + p.key + "' is longer than " +
-                                                     std::to_string(limits.maxPropertyTextLength) + " bytes.");
+        if (auto* text = std::get_if<std::string>(&p.value);
+            text && text->size() > limits.maxPropertyTextLength) {
+            Refuse(c, ErrorCode::InvalidRequest,
+                   "The property '" + p.key + "' is longer than " +
+                       std::to_string(limits.maxPropertyTextLength) + " bytes.");
             return false;
         }
     }
@@ -153,7 +157,8 @@ void RoomServer::Handle(Connection& c, msg::Hello& m) {
     if (m.userId.empty()) {
         // The connection number keeps made-up ids unique on this server.
         char made[40];
-        std::snprintf(made, sizeof made, "user-%u-%08x", static_cast<unsigned>(c.id), static_cast<unsigned>(random_()));
+        std::snprintf(made, sizeof made, "user-%u-%08x", static_cast<unsigned>(c.id),
+                      static_cast<unsigned>(random_()));
         m.userId = made;
     }
     c.userId = m.userId;
@@ -200,15 +205,18 @@ void RoomServer::Handle(Connection& c, msg::CreateRoom& m) {
         return Fail(c, Operation::CreateRoom, ErrorCode::InvalidRequest, "The room name is too long.");
     }
     if (m.maxPlayers < 0 || m.maxPlayers > config_.limits.maxActorsPerRoom) {
-        return Fail(c, Operation::CreateRoom, ErrorCode::InvalidRequest,
-                    "A room holds 0 (no limit) to " + std::to_string(config_.limits.maxActorsPerRoom) + " players.");
+        return Fail(
+            c, Operation::CreateRoom, ErrorCode::InvalidRequest,
+            "A room holds 0 (no limit) to " + std::to_string(config_.limits.maxActorsPerRoom) + " players.");
     }
     if (!CheckProperties(c, m.properties, m.properties.size())) {
-        return Fail(c, Operation::CreateRoom, ErrorCode::InvalidRequest, "The player properties were refused.");
+        return Fail(c, Operation::CreateRoom, ErrorCode::InvalidRequest,
+                    "The player properties were refused.");
     }
     if (m.name.empty()) m.name = MakeRoomName();
     if (rooms_.count(m.name)) {
-        return Fail(c, Operation::CreateRoom, ErrorCode::RoomNameTaken, "A room named '" + m.name + "' exists.");
+        return Fail(c, Operation::CreateRoom, ErrorCode::RoomNameTaken,
+                    "A room named '" + m.name + "' exists.");
     }
     auto room = std::make_unique<Room>();
     room->name = m.name;
@@ -220,7 +228,8 @@ void RoomServer::Handle(Connection& c, msg::CreateRoom& m) {
     Room& created = *room;
     rooms_.emplace(m.name, std::move(room));
     log_.Info("Room '" + m.name + "' created by " + Describe(c) + " in lobby '" + c.lobby + "' (max " +
-              std::to_string(m.maxPlayers) + (m.visible ? "" : ", hidden") + (m.open ? "" : ", closed") + ").");
+              std::to_string(m.maxPlayers) + (m.visible ? "" : ", hidden") + (m.open ? "" : ", closed") +
+              ").");
     EnterRoom(c, created, m.properties, true);
 }
 
@@ -238,7 +247,8 @@ void RoomServer::Handle(Connection& c, msg::JoinRoom& m) {
         return Fail(c, Operation::JoinRoom, ErrorCode::RoomNotFound, "No room named '" + m.name + "'.");
     }
     Room& room = *it->second;
-    if (!room.open) return Fail(c, Operation::JoinRoom, ErrorCode::RoomClosed, "The room '" + m.name + "' is closed.");
+    if (!room.open)
+        return Fail(c, Operation::JoinRoom, ErrorCode::RoomClosed, "The room '" + m.name + "' is closed.");
     const int count = static_cast<int>(room.actors.size());
     if ((room.maxPlayers > 0 && count >= room.maxPlayers) || count >= config_.limits.maxActorsPerRoom ||
         room.nextActor > kMaxActorNumber) {
@@ -251,7 +261,8 @@ void RoomServer::Handle(Connection& c, msg::JoinRandom& m) {
     using msg::Operation;
     if (c.room) return Fail(c, Operation::JoinRandom, ErrorCode::InvalidRequest, "Already in a room.");
     if (!CheckProperties(c, m.properties, m.properties.size())) {
-        return Fail(c, Operation::JoinRandom, ErrorCode::InvalidRequest, "The player properties were refused.");
+        return Fail(c, Operation::JoinRandom, ErrorCode::InvalidRequest,
+                    "The player properties were refused.");
     }
     std::vector<std::string> candidates = directory_.Candidates(c.lobby);
     std::erase_if(candidates, [this](const std::string& name) {
@@ -260,7 +271,8 @@ void RoomServer::Handle(Connection& c, msg::JoinRandom& m) {
                room.nextActor > kMaxActorNumber;
     });
     if (candidates.empty()) {
-        return Fail(c, Operation::JoinRandom, ErrorCode::NoMatchFound, "No open room with space in the lobby.");
+        return Fail(c, Operation::JoinRandom, ErrorCode::NoMatchFound,
+                    "No open room with space in the lobby.");
     }
     std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);
     EnterRoom(c, *rooms_.at(candidates[pick(random_)]), m.properties, false);
@@ -386,13 +398,15 @@ void RoomServer::Handle(Connection& c, msg::Instantiate& m) {
     if (!InRoom(c, "network instantiation")) return;
     Room& room = *c.room;
     if (!config_.registry.templates.count(m.templateName)) {
-        Refuse(c, ErrorCode::NotAllowed, "The template '" + m.templateName.substr(0, 64) +
-                                             "' is not registered for network instantiation.");
+        Refuse(c, ErrorCode::NotAllowed,
+               "The template '" + m.templateName.substr(0, 64) +
+                   "' is not registered for network instantiation.");
         return;
     }
     if (m.viewId / kViewsPerActor != c.actor || m.viewId % kViewsPerActor == 0) {
-        Refuse(c, ErrorCode::NotAllowed, "The view id " + std::to_string(m.viewId) + " is not actor " +
-                                             std::to_string(c.actor) + "'s to allocate.");
+        Refuse(c, ErrorCode::NotAllowed,
+               "The view id " + std::to_string(m.viewId) + " is not actor " + std::to_string(c.actor) +
+                   "'s to allocate.");
         return;
     }
     if (room.views.count(m.viewId)) {
@@ -419,12 +433,14 @@ void RoomServer::Handle(Connection& c, msg::DestroyView& m) {
     Room& room = *c.room;
     auto it = room.views.find(m.viewId);
     if (it == room.views.end()) {
-        Refuse(c, ErrorCode::InvalidRequest, "No network object has the view id " + std::to_string(m.viewId) + ".");
+        Refuse(c, ErrorCode::InvalidRequest,
+               "No network object has the view id " + std::to_string(m.viewId) + ".");
         return;
     }
     if (!room.Controls(c.actor, it->second)) {
         Refuse(c, ErrorCode::NotAllowed,
-               "Only the owner (or the master, for room objects) destroys view " + std::to_string(m.viewId) + ".");
+               "Only the owner (or the master, for room objects) destroys view " + std::to_string(m.viewId) +
+                   ".");
         return;
     }
     room.views.erase(it);
@@ -437,7 +453,8 @@ void RoomServer::Handle(Connection& c, msg::Call& m) {
     Room& room = *c.room;
     const auto& limits = config_.limits;
     if (!config_.registry.methods.count(m.method)) {
-        Refuse(c, ErrorCode::NotAllowed, "The method '" + m.method.substr(0, 64) + "' is not registered for remote calls.");
+        Refuse(c, ErrorCode::NotAllowed,
+               "The method '" + m.method.substr(0, 64) + "' is not registered for remote calls.");
         return;
     }
     if (m.args.size() > limits.maxCallArguments) {
@@ -451,11 +468,12 @@ void RoomServer::Handle(Connection& c, msg::Call& m) {
         }
     }
     if (m.viewId <= 0 || (m.viewId >= kViewsPerActor && !room.views.count(m.viewId))) {
-        Refuse(c, ErrorCode::InvalidRequest, "The call '" + m.method + "' names the unknown view " +
-                                                 std::to_string(m.viewId) + ".");
+        Refuse(c, ErrorCode::InvalidRequest,
+               "The call '" + m.method + "' names the unknown view " + std::to_string(m.viewId) + ".");
         return;
     }
-    if (m.target != CallTarget::All && m.target != CallTarget::AllBuffered && m.target != CallTarget::AllBufferedReplace) {
+    if (m.target != CallTarget::All && m.target != CallTarget::AllBuffered &&
+        m.target != CallTarget::AllBufferedReplace) {
         Refuse(c, ErrorCode::InvalidRequest, "The call '" + m.method + "' has an unknown target.");
         return;
     }
@@ -487,7 +505,8 @@ void RoomServer::RelayStream(Connection& c, const uint8_t* data, size_t size) {
         std::memcpy(&length, data + 5, 2);
     }
     if (size < kHeader || size != kHeader + length) {
-        log_.Error("Dropped a malformed message from " + Describe(c) + ": a stream update of the wrong length.");
+        log_.Error("Dropped a malformed message from " + Describe(c) +
+                   ": a stream update of the wrong length.");
         return;
     }
     if (!c.room) return;  // streams race with leaving; nothing to answer
@@ -500,7 +519,8 @@ void RoomServer::RelayStream(Connection& c, const uint8_t* data, size_t size) {
     auto it = room.views.find(viewId);
     const bool sceneView = viewId > 0 && viewId < kViewsPerActor;
     if (it == room.views.end() && !sceneView) return;  // destroyed while the update travelled
-    const bool controls = it != room.views.end() ? room.Controls(c.actor, it->second) : c.actor == room.master;
+    const bool controls =
+        it != room.views.end() ? room.Controls(c.actor, it->second) : c.actor == room.master;
     if (!controls) {
         log_.Error("Dropped a stream update of " + Describe(c) + " for view " + std::to_string(viewId) +
                    ", which it does not control.");

@@ -1,7 +1,6 @@
 #include "platform/net/server/ServerConfig.h"
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
@@ -30,7 +29,8 @@ bool LoadRegistry(const std::filesystem::path& file, ServerRegistry& registry, L
         auto& target = std::string(key) == "templates" ? loaded.templates : loaded.methods;
         for (const auto& name : *it) {
             if (!name.is_string()) {
-                log.Error(std::string("The network registry's \"") + key + "\" holds a value that is not a name.");
+                log.Error(std::string("The network registry's \"") + key +
+                          "\" holds a value that is not a name.");
                 return false;
             }
             target.insert(name.get<std::string>());

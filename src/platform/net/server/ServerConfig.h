@@ -16,7 +16,7 @@ namespace platform::net {
 struct ServerLimits {
     size_t maxMessageBytes = 4096;
     size_t maxSyncBytes = 512;
-    size_t maxNameLength = 64;     // room, lobby, template and method names
+    size_t maxNameLength = 64;  // room, lobby, template and method names
     size_t maxUserIdLength = 128;
     size_t maxPropertyKeyLength = 32;
     size_t maxPropertyTextLength = 256;

@@ -27,8 +27,9 @@ void NetworkParameterSync::ReadSync(Reader& in, double, double) {
     if (!in.Ok() || count != parameters_.size()) {
         if (!mismatchLogged_) {
             mismatchLogged_ = true;
-            world().GetLog().Error("Dropped parameter updates for '" + name() + "': " + std::to_string(count) +
-                                   " parameters arrived, " + std::to_string(parameters_.size()) + " are tracked.");
+            world().GetLog().Error("Dropped parameter updates for '" + name() +
+                                   "': " + std::to_string(count) + " parameters arrived, " +
+                                   std::to_string(parameters_.size()) + " are tracked.");
         }
         return;
     }

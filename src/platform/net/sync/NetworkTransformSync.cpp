@@ -61,7 +61,8 @@ void NetworkTransformSync::Update() {
     }
     elapsed_ += world().GetTime().unscaledDeltaTime;
     const float t = std::clamp(elapsed_ / duration_, 0.0f, 1.0f);
-    transform().SetPositionAndRotation(glm::mix(fromPosition_, toPosition_, t), glm::slerp(fromRotation_, toRotation_, t));
+    transform().SetPositionAndRotation(glm::mix(fromPosition_, toPosition_, t),
+                                       glm::slerp(fromRotation_, toRotation_, t));
     if (t >= 1.0f) duration_ = 0.0f;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/net/transport/Enet.h"
 
+#include <enet/enet.h>
+
 #include <mutex>
 #include <thread>
-
-#include <enet/enet.h>
 
 namespace platform::net {
 
@@ -19,7 +19,9 @@ ENetPacket* MakePacket(const Bytes& message, Delivery delivery) {
     return enet_packet_create(message.data(), message.size(), flags);
 }
 
-uint8_t ChannelOf(Delivery delivery) { return delivery == Delivery::Reliable ? kReliableChannel : kStreamChannel; }
+uint8_t ChannelOf(Delivery delivery) {
+    return delivery == Delivery::Reliable ? kReliableChannel : kStreamChannel;
+}
 }  // namespace
 
 bool EnsureEnet(std::string& error) {
@@ -33,7 +35,8 @@ bool EnsureEnet(std::string& error) {
 // ---------------------------------------------------------------------------------------------
 // Client
 
-EnetClientTransport::EnetClientTransport(std::string host, uint16_t port, std::chrono::milliseconds connectTimeout)
+EnetClientTransport::EnetClientTransport(std::string host, uint16_t port,
+                                         std::chrono::milliseconds connectTimeout)
     : hostName_(std::move(host)), port_(port), connectTimeout_(connectTimeout) {}
 
 EnetClientTransport::~EnetClientTransport() { Disconnect(); }
@@ -89,7 +92,8 @@ void EnetClientTransport::Poll(std::vector<Event>& out) {
                 DisconnectCause cause = DisconnectCause::Timeout;
                 if (!connected_) {
                     cause = DisconnectCause::ConnectFailed;
-                } else if (event.data > 0 && event.data <= static_cast<enet_uint32>(DisconnectCause::Refused)) {
+                } else if (event.data > 0 &&
+                           event.data <= static_cast<enet_uint32>(DisconnectCause::Refused)) {
                     cause = static_cast<DisconnectCause>(event.data);
                 }
                 out.push_back(Event{Event::Kind::Disconnected, {}, cause});
@@ -99,7 +103,8 @@ void EnetClientTransport::Poll(std::vector<Event>& out) {
                 host_ = nullptr;
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     // ENet keeps retrying a connect for a long while; the game hears of an absent server sooner.
@@ -126,7 +131,8 @@ void EnetClientTransport::Disconnect() {
 // ---------------------------------------------------------------------------------------------
 // Server
 
-EnetServerHost::EnetServerHost(ServerConfig config, Log& log) : log_(log), core_(std::move(config), *this, log) {}
+EnetServerHost::EnetServerHost(ServerConfig config, Log& log)
+    : log_(log), core_(std::move(config), *this, log) {}
 
 EnetServerHost::~EnetServerHost() {
     if (host_) enet_host_destroy(host_);
@@ -212,7 +218,8 @@ void EnetServerHost::HandleEvent(void* raw) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -245,7 +252,8 @@ void EnetServerHost::Close(ConnectionId connection, DisconnectCause cause) {
 void EnetServerHost::Shutdown() {
     if (!host_) return;
     EndOfBatch();
-    for (auto& [id, peer] : peers_) enet_peer_disconnect(peer, static_cast<enet_uint32>(DisconnectCause::ServerShutdown));
+    for (auto& [id, peer] : peers_)
+        enet_peer_disconnect(peer, static_cast<enet_uint32>(DisconnectCause::ServerShutdown));
     enet_host_flush(host_);
     // Let the notices go out and the acknowledgements come back, briefly.
     for (int i = 0; i < 20 && !peers_.empty(); ++i) Service(10);

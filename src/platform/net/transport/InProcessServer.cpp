@@ -55,7 +55,8 @@ ConnectionId InProcessServer::Open(const std::shared_ptr<Link>& link) {
     link->id = core_->Connect("in-process");
     link->open = true;
     links_[link->id] = link;
-    link->inbox.push_back(ClientTransport::Event{ClientTransport::Event::Kind::Connected, {}, DisconnectCause::None});
+    link->inbox.push_back(
+        ClientTransport::Event{ClientTransport::Event::Kind::Connected, {}, DisconnectCause::None});
     return link->id;
 }
 
