@@ -138,7 +138,7 @@ TEST_P(Scenario, JoinRandomNeverPicksHiddenOrClosedRoomsAndCreatesNothing) {
 }
 
 TEST_P(Scenario, RoomListChangesInTheCustomLobby) {
-    ASSERT_NO_FATAL_FAILURE(Make(3));
+    ASSERT_NO_FATAL_FAILURE(Make(4));
     ASSERT_TRUE(C(2).JoinLobby("customLobby"));
     ASSERT_TRUE(C(0).JoinLobby("customLobby"));
     ASSERT_TRUE(Until([&] { return C(0).InLobby() && C(2).InLobby(); }));
@@ -157,6 +157,14 @@ TEST_P(Scenario, RoomListChangesInTheCustomLobby) {
     ASSERT_TRUE(Until([&] { return L(2).Latest("abc")->playerCount == 2; }));
     EXPECT_EQ(L(2).roomLists.size(), before + 1);  // one change: only that room
     EXPECT_EQ(L(2).roomLists.back().size(), 1u);
+
+    // A newcomer to the lobby gets the whole list at once.
+    ASSERT_TRUE(C(3).JoinLobby("customLobby"));
+    ASSERT_TRUE(Until([&] { return !L(3).roomLists.empty(); }));
+    ASSERT_EQ(L(3).roomLists.front().size(), 1u);
+    EXPECT_EQ(L(3).roomLists.front()[0].name, "abc");
+    EXPECT_EQ(L(3).roomLists.front()[0].playerCount, 2);
+    EXPECT_TRUE(L(3).Saw("LobbyJoined"));
 
     C(0).CurrentRoom()->SetIsOpen(false);
     ASSERT_TRUE(Until([&] { return L(2).Latest("abc")->removed; }));
