@@ -24,6 +24,7 @@ bool DesktopClient::Open(const DesktopOptions& options) {
     world_.GetService<Screen>().SetResolution(window_.Width(), window_.Height());
     bridge_ = std::make_unique<InputBridge>(world_.GetService<Input>());
     bridge_->SetScreenHeight(window_.Height());
+    if (!audio_.Open()) world_.GetLog().Info("No audio device could be opened; the game runs silent.");
     lastCounter_ = SDL_GetPerformanceCounter();
     ApplyDisplaySettings();
     return true;
@@ -64,6 +65,7 @@ bool DesktopClient::RunFrame(float dt) {
 
     world_.Step(dt);
     ApplyDisplaySettings();
+    audio_.Mix(world_, dt);
 
     CameraView camera;
     CollectScene(world_, window_.Height(), camera, items_);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/AudioOutput.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InputBridge.h"
 #include "platform/desktop/UiPainter.h"
@@ -44,6 +45,7 @@ private:
     Window window_;
     GlRenderer renderer_;
     UiPainter painter_;
+    AudioOutput audio_;
     std::unique_ptr<InputBridge> bridge_;
     std::vector<DrawItem> items_;
     uint64_t lastCounter_ = 0;
