@@ -69,7 +69,8 @@ bool DesktopClient::RunFrame(float dt) {
 
     CameraView camera;
     CollectScene(world_, window_.Height(), camera, items_);
-    renderer_.Render(camera, Lighting{}, items_, window_.Width(), window_.Height());
+    renderer_.Render(camera, Lighting{}, items_, window_.Width(), window_.Height(),
+                     world_.GetService<RenderPipeline>().RenderScale());
     painter_.Paint(world_, window_.Width(), window_.Height(), dt);
     screen.SetFrameBuffer(renderer_.ReadFrame(window_.Width(), window_.Height()));
     window_.SwapBuffers();

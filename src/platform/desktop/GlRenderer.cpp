@@ -46,7 +46,41 @@ void main() {
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
     for (auto& [key, mesh] : meshes_) Free(mesh);
+    FreeOffscreen();
     glDeleteProgram(program_);
+}
+
+void GlRenderer::FreeOffscreen() {
+    if (offscreen_) glDeleteFramebuffers(1, &offscreen_);
+    if (offscreenColor_) glDeleteRenderbuffers(1, &offscreenColor_);
+    if (offscreenDepth_) glDeleteRenderbuffers(1, &offscreenDepth_);
+    offscreen_ = offscreenColor_ = offscreenDepth_ = 0;
+    offscreenWidth_ = offscreenHeight_ = 0;
+}
+
+bool GlRenderer::PrepareOffscreen(int width, int height) {
+    if (offscreen_ && width == offscreenWidth_ && height == offscreenHeight_) return true;
+    FreeOffscreen();
+    glGenFramebuffers(1, &offscreen_);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
+    glGenRenderbuffers(1, &offscreenColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreenColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColor_);
+    glGenRenderbuffers(1, &offscreenDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        log_.Error("The offscreen frame for the render scale could not be made; drawing at full size.");
+        FreeOffscreen();
+        return false;
+    }
+    offscreenWidth_ = width;
+    offscreenHeight_ = height;
+    return true;
 }
 
 void GlRenderer::Free(GpuMesh& mesh) {
@@ -176,8 +210,25 @@ void GlRenderer::DrawMesh(const DrawItem& item, const glm::mat4& model, const gl
 }
 
 void GlRenderer::Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
-                        int height) {
+                        int height, float renderScale) {
     if (!ready_ || width <= 0 || height <= 0) return;
+    const int scaledWidth = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale + 0.5f));
+    const int scaledHeight = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale + 0.5f));
+    if ((scaledWidth == width && scaledHeight == height) || !PrepareOffscreen(scaledWidth, scaledHeight)) {
+        DrawScene(camera, light, items, width, height);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
+    DrawScene(camera, light, items, scaledWidth, scaledHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scaledWidth, scaledHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
+void GlRenderer::DrawScene(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items,
+                           int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(camera.clearColor.x, camera.clearColor.y, camera.clearColor.z, camera.clearColor.w);
     glClearStencil(0);

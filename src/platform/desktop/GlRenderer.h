@@ -51,8 +51,10 @@ public:
 
     // Compiles the shaders and uploads the shapes; false (logged) when the context can't do it.
     bool Initialize();
+    // Draws into the current framebuffer of width x height; a render scale other than 1 draws the 3D view
+    // at that fraction of the size offscreen and stretches it over the frame.
     void Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
-                int height);
+                int height, float renderScale = 1.0f);
     // The framebuffer as an image (bottom row first, like the screen).
     RgbImage ReadFrame(int width, int height) const;
 
@@ -67,6 +69,10 @@ private:
         int indexCount = 0;
     };
     void Free(GpuMesh& mesh);
+    bool PrepareOffscreen(int width, int height);
+    void FreeOffscreen();
+    void DrawScene(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
+                   int height);
     const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     void ReleaseUnusedMeshes();
     unsigned Compile(unsigned kind, const char* source);
@@ -78,6 +84,8 @@ private:
         uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     bool ready_ = false;
+    unsigned offscreen_ = 0, offscreenColor_ = 0, offscreenDepth_ = 0;
+    int offscreenWidth_ = 0, offscreenHeight_ = 0;
 };
 
 }  // namespace platform

@@ -87,6 +87,12 @@ TEST(RendererTest, DrawsLitShapesAndOutlinesIntoTheFramebuffer) {
         sawOutline = sawOutline || (p.g > 200 && p.r < 60);
     }
     EXPECT_TRUE(sawOutline);
+
+    // At half the render scale the same picture is drawn coarser and stretched over the frame.
+    renderer.Render(camera, light, {box}, 64, 64, 0.5f);
+    RgbImage half = renderer.ReadFrame(64, 64);
+    EXPECT_GT(half.GetPixel(32, 32).r, 200);
+    EXPECT_GT(half.GetPixel(1, 1).b, 200);
 }
 
 }  // namespace
