@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "match/upgrades/UpgradesManager.h"
+#include "persistence/CloudSave.h"
+#include "persistence/PersistenceTestUtil.h"
+#include "platform/data/Resources.h"
+#include "support/LogMatchers.h"
+
+using namespace platform;
+using CustomEnums::PlayerStats;
+using persistence_test::StepUntilDone;
+using ::testing::ElementsAre;
+
+namespace {
+
+// A resources folder with the stats asset and a three-step table of known costs.
+std::filesystem::path MakeResources() {
+    static int counter = 0;
+    auto root = std::filesystem::temp_directory_path() /
+                ("upgrades-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(root / "Stats");
+    std::filesystem::create_directories(root / "Upgrades");
+    std::filesystem::copy_file(DefaultResourcesRoot() / "Stats/PlayerStats.json", root / "Stats/PlayerStats.json");
+    std::ofstream(root / "Upgrades/PlayerUpgradesData.json") << R"({
+      "type": "SO_PlayerUpgradeTable",
+      "PlayerUpgrades": [
+        {"Cost": 100, "ModifiersToAdd": [{"StatToModify": "Health", "OperationToApply": "Sum", "ValueToApply": 20}]},
+        {"Cost": 200, "ModifiersToAdd": [{"StatToModify": "Speed", "OperationToApply": "Percentage", "ValueToApply": 1},
+                                         {"StatToModify": "Health", "OperationToApply": "Sum", "ValueToApply": 5}]},
+        {"Cost": 500, "ModifiersToAdd": [{"StatToModify": "Health", "OperationToApply": "Sum", "ValueToApply": 1000}]}
+      ]})";
+    return root;
+}
+
+WorldConfig ConfigWithResources(const std::filesystem::path& root) {
+    WorldConfig config = test_support::QuietConfig();
+    config.resourcesRoot = root;
+    return config;
+}
+
+// Made before the World that reads it, removed after it.
+struct TestResources {
+    TestResources() : resources(MakeResources()) {}
+    ~TestResources() { std::filesystem::remove_all(resources); }
+    std::filesystem::path resources;
+};
+
+class UpgradesManagerTest : public TestResources, public test_support::WorldFixture {
+protected:
+    UpgradesManagerTest() : WorldFixture(ConfigWithResources(resources)) {}
+
+    void SetUp() override {
+        services().UseBackend(backend);
+        auto init = services().InitializeAsync();
+        StepUntilDone(world, init);
+        auto signIn = services().SignInAnonymouslyAsync();
+        StepUntilDone(world, signIn);
+        cloud = world.CreateGameObject("CloudSave")->AddComponent<CloudSave>();
+    }
+    OnlineServices& services() { return world.GetService<OnlineServices>(); }
+    void Store(int points, int level) {
+        std::map<std::string, CloudValue> entries{{"UpgradePoints", CloudValue(std::to_string(points))},
+                                                  {"UpgradeLevel", CloudValue(std::to_string(level))}};
+        auto save = services().ForceSaveAsync(std::move(entries));
+        StepUntilDone(world, save);
+    }
+    std::map<std::string, std::string> Stored() {
+        std::set<std::string> keys{"UpgradePoints", "UpgradeLevel"};
+        auto load = services().LoadAsync(std::move(keys));
+        StepUntilDone(world, load);
+        return load.Result();
+    }
+    UpgradesManager* MakeManager(std::vector<std::string>* heard = nullptr) {
+        UpgradesManager* manager = UpgradesManager::Instance();
+        if (heard) {
+            manager->onUpgradePointsUpdated.Add([heard](int p) { heard->push_back("points " + std::to_string(p)); });
+            manager->onUpgradeLevelUpdated.Add([heard](int l) { heard->push_back("level " + std::to_string(l)); });
+        }
+        Step(10);  // the start-up loads
+        return manager;
+    }
+
+    std::shared_ptr<test_support::OnlineTestBackend> backend = std::make_shared<test_support::OnlineTestBackend>();
+    CloudSave* cloud = nullptr;
+};
+
+TEST_F(UpgradesManagerTest, BuysTheNextLevelOnlyWithMorePointsThanItCosts) {
+    Store(500, 2);
+    std::vector<std::string> heard;
+    UpgradesManager* manager = MakeManager(&heard);
+    EXPECT_THAT(heard, ElementsAre("level 2", "points 500")) << "start-up loads the level first";
+    EXPECT_EQ(world.Find("PlayerUpgrades"), &manager->gameObject());
+
+    heard.clear();
+    manager->TryUpgradeLevel();
+    Step(10);
+    EXPECT_THAT(heard, ElementsAre("points 500", "level 2")) << "equal points buy nothing";
+
+    Store(501, 2);
+    heard.clear();
+    manager->TryUpgradeLevel();
+    manager->TryUpgradeLevel();  // a second press while the first waits pays nothing more
+    Step(10);
+    EXPECT_THAT(heard, ElementsAre("points 501", "level 2", "points 1", "level 3"));
+    EXPECT_EQ(Stored(), (std::map<std::string, std::string>{{"UpgradeLevel", "3"}, {"UpgradePoints", "1"}}));
+
+    Store(100000, 3);
+    heard.clear();
+    manager->TryUpgradeLevel();
+    Step(10);
+    EXPECT_THAT(heard, ElementsAre("points 100000", "level 3")) << "the top of a three-step table";
+}
+
+TEST_F(UpgradesManagerTest, PointsFromWavesAreAddedToTheStoredTotal) {
+    Store(250, 0);
+    UpgradesManager* manager = MakeManager();
+    cloud->iUpgradePoints = 99999;  // a stale cache never counts: the store's total is the base
+    manager->ModifyUpgradePointsFromWaves(7);
+    Step(10);
+    EXPECT_EQ(Stored()["UpgradePoints"], "7250");
+    manager->ModifyUpgradePointsFromWaves(0);
+    Step(10);
+    EXPECT_EQ(Stored()["UpgradePoints"], "7250");
+}
+
+TEST_F(UpgradesManagerTest, ApplyRebuildsTheModifiersOfTheLevelsBelow) {
+    Store(0, 2);
+    UpgradesManager* manager = MakeManager();
+    auto& stats = SO_PlayerStats::Instance().PlayerStats();
+    Stat<float>& health = *stats[PlayerStats::Health];
+    Stat<float>& speed = *stats[PlayerStats::Speed];
+    health.AddStatModifier(1, nullptr, eStatOperation::Percentage);  // left from a match: goes too
+    manager->ApplyAllUpgrades();
+    Step(10);
+    EXPECT_FLOAT_EQ(health.GetStat(), health.GetBaseStat() + 25);
+    EXPECT_FLOAT_EQ(speed.GetStat(), 2 * speed.GetBaseStat());
+
+    Store(0, 0);
+    manager->ApplyAllUpgrades();
+    Step(10);
+    EXPECT_FLOAT_EQ(health.GetStat(), health.GetBaseStat());
+    EXPECT_EQ(health.ModifierCount(), 0u);
+}
+
+TEST_F(UpgradesManagerTest, AFailedLoadBuysNothingAndIsLogged) {
+    Store(1000, 0);
+    UpgradesManager* manager = MakeManager();
+    backend->FailNext();
+    manager->TryUpgradeLevel();
+    Step(10);
+    EXPECT_EQ(Stored()["UpgradeLevel"], "0");
+    EXPECT_GT(log().Count(LogLevel::Exception), 0u);
+    manager->TryUpgradeLevel();  // the failed purchase does not block the next one
+    Step(10);
+    EXPECT_EQ(Stored()["UpgradeLevel"], "1");
+}
+
+TEST_F(UpgradesManagerTest, OneManagerSurvivesSceneLoads) {
+    UpgradesManager* manager = MakeManager();
+    world.Scenes().Register("Lobby", [](World& w) { w.CreateGameObject("copy")->AddComponent<UpgradesManager>(); });
+    world.LoadScene("Lobby");
+    Step(2);
+    EXPECT_EQ(UpgradesManager::Instance(), manager);
+    EXPECT_EQ(world.FindObjectsOfType<UpgradesManager>().size(), 1u);
+}
+
+}  // namespace
