@@ -7,6 +7,7 @@
 
 #include "persistence/CloudConvert.h"
 #include "persistence/CloudKeys.h"
+#include "platform/async/Owned.h"
 #include "platform/async/Task.h"
 #include "platform/core/Component.h"
 #include "platform/core/PerWorld.h"
@@ -97,17 +98,15 @@ private:
         co_return FromCloudText<T>(found->second);
     }
 
-    // Runs awaited work as this component's own, so that its continuations, which touch this
-    // component, are dropped if it goes away rather than run on a dead object.
+    // Awaited work runs as this component's own (platform::StartAsOwner), so that continuations that
+    // touch this component are dropped if it goes away rather than run on a dead object.
     template <class F>
     auto AsOwner(F&& makeTask) -> decltype(makeTask()) {
-        decltype(makeTask()) task;
-        world().RunAs(this, [&] { task = makeTask(); });
-        return task;
+        return platform::StartAsOwner(*this, std::forward<F>(makeTask));
     }
     template <class F>
     void RunDetached(F&& makeTask) {
-        world().RunAs(this, [&] { platform::FireAndForget(makeTask()); });
+        platform::FireAndForget(AsOwner(std::forward<F>(makeTask)));
     }
 
     int level = 0;
