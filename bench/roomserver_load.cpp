@@ -1,0 +1,352 @@
+// The room server on ENet over loopback under match load: R rooms of 4 clients, each client sending
+// 20 pose updates and 10 remote calls per second. The server runs on one thread; the clients on
+// others. Clients behave like the game: they poll, send and flush once per 60 Hz frame. One room in
+// ten is a probe room whose clients poll every millisecond, so that their receipt times are exact:
+// the latency figures come from them. Reported per room count: the server thread's CPU share, the
+// delivery latency percentiles (send to receipt at another client, through the server), and at the
+// end the largest room count that still holds a quarter of a core and a 99th percentile under 5 ms.
+#include <benchmark/benchmark.h>
+#include <enet/enet.h>
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/net/protocol/Messages.h"
+#include "platform/net/transport/Enet.h"
+
+using namespace platform;
+using namespace platform::net;
+
+namespace {
+
+constexpr int kClientsPerRoom = 4;
+constexpr double kPosePeriod = 1.0 / 20.0;
+constexpr double kCallPeriod = 1.0 / 10.0;
+constexpr int kRoomsPerClientHost = 25;
+constexpr int kProbeEvery = 10;  // room 0, 10, 20, ... are probe rooms
+constexpr auto kGameFrame = std::chrono::microseconds(16667);
+constexpr auto kProbeFrame = std::chrono::microseconds(1000);
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct Window {
+    std::atomic<double> start{1e300};
+    std::atomic<double> end{1e300};
+    bool Contains(double t) const { return t >= start.load() && t < end.load(); }
+};
+
+// One client host serving the clients of a few rooms, on its own thread.
+class ClientGroup {
+public:
+    ClientGroup(uint16_t port, const std::vector<int>& rooms, bool probe, const Window& window,
+                std::atomic<int>& playing)
+        : probe_(probe), window_(window), playing_(playing) {
+        host_ = enet_host_create(nullptr, rooms.size() * kClientsPerRoom, kChannelCount, 0, 0);
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port;
+        std::mt19937 random(static_cast<uint32_t>(rooms.front() + 1));
+        std::uniform_real_distribution<double> phase(0.0, kCallPeriod);
+        address_ = address;
+        for (int room : rooms) {
+            for (int i = 0; i < kClientsPerRoom; ++i) {
+                Client c;
+                c.room = room;
+                c.index = i;
+                c.phase = phase(random);
+                clients_.push_back(c);
+            }
+        }
+    }
+    ~ClientGroup() {
+        if (host_) enet_host_destroy(host_);
+    }
+
+    // Polled once per frame like the game's client, never blocked on the socket.
+    void Run(const std::atomic<bool>& stop) {
+        const auto frame = probe_ ? kProbeFrame : kGameFrame;
+        auto next = std::chrono::steady_clock::now();
+        while (!stop.load()) {
+            // Players arrive a room at a time, not all in one instant.
+            for (int i = 0; i < kClientsPerRoom && connected_ < clients_.size(); ++i, ++connected_) {
+                Client& c = clients_[connected_];
+                c.peer = enet_host_connect(host_, &address_, kChannelCount, 0);
+                if (c.peer) c.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(connected_));
+            }
+            ENetEvent event;
+            while (enet_host_service(host_, &event, 0) > 0) Handle(event);
+            SendDue(Now());
+            enet_host_flush(host_);
+            next += frame;
+            const auto now = std::chrono::steady_clock::now();
+            if (next < now) next = now;
+            std::this_thread::sleep_until(next);
+        }
+        for (auto& c : clients_) {
+            if (c.peer) enet_peer_disconnect_now(c.peer, 0);
+        }
+        enet_host_flush(host_);
+    }
+
+    std::vector<double> latencies;  // seconds, of sends inside the window
+
+private:
+    struct Client {
+        ENetPeer* peer = nullptr;
+        int room = 0;
+        int index = 0;
+        int actor = 0;
+        int viewId = 0;
+        bool welcomed = false;
+        bool playing = false;
+        bool joinAsked = false;
+        double phase = 0.0;
+        double nextPose = 0.0;
+        double nextCall = 0.0;
+        double retryJoinAt = 0.0;
+    };
+
+    static std::string RoomName(int room) { return "bench-" + std::to_string(room); }
+
+    void Send(Client& c, const msg::ClientMessage& m, Delivery delivery = Delivery::Reliable) {
+        Bytes bytes = msg::Encode(m);
+        const enet_uint32 flags = delivery == Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+        const uint8_t channel = delivery == Delivery::Reliable ? kReliableChannel : kStreamChannel;
+        if (enet_peer_send(c.peer, channel, packet) != 0) enet_packet_destroy(packet);
+    }
+
+    void Handle(ENetEvent& event) {
+        Client& c = clients_[reinterpret_cast<uintptr_t>(event.peer->data)];
+        if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            Send(c, msg::Hello{kProtocolVersion,
+                               "bench-" + std::to_string(c.room) + "-" + std::to_string(c.index)});
+            return;
+        }
+        if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
+        const double now = Now();
+        std::string error;
+        auto message = msg::Decode<msg::ServerMessage>(event.packet->data, event.packet->dataLength, error);
+        enet_packet_destroy(event.packet);
+        if (!message) return;
+        if (std::holds_alternative<msg::Welcome>(*message)) {
+            c.welcomed = true;
+            if (c.index == 0) Send(c, msg::CreateRoom{RoomName(c.room), kClientsPerRoom, true, true, {}});
+        } else if (auto* joined = std::get_if<msg::RoomJoined>(&*message)) {
+            c.actor = joined->actor;
+            c.viewId = c.actor * kViewsPerActor + 1;
+            Send(c, msg::Instantiate{c.viewId, "BenchAvatar", {}, {1, 0, 0, 0}, false});
+            c.playing = true;
+            c.nextPose = now + c.phase;
+            c.nextCall = now + c.phase;
+            playing_.fetch_add(1);
+            if (c.index == 0) {
+                for (auto& other : clients_) {
+                    if (other.room == c.room && other.index != 0) other.retryJoinAt = now;
+                }
+            }
+        } else if (std::holds_alternative<msg::OperationFailed>(*message)) {
+            c.joinAsked = false;
+            c.retryJoinAt = now + 0.05;
+        } else if (auto* synced = std::get_if<msg::Synced>(&*message)) {
+            double sentAt = 0;
+            Reader in(synced->payload.data(), synced->payload.size());
+            in(sentAt);
+            if (probe_ && in.Ok() && window_.Contains(sentAt)) latencies.push_back(now - sentAt);
+        } else if (auto* called = std::get_if<msg::Called>(&*message)) {
+            if (called->args.size() == 1) {
+                if (auto* text = std::get_if<std::string>(&called->args[0])) {
+                    const double sentAt = std::strtod(text->c_str(), nullptr);
+                    if (probe_ && window_.Contains(sentAt)) latencies.push_back(now - sentAt);
+                }
+            }
+        }
+    }
+
+    void SendDue(double now) {
+        for (auto& c : clients_) {
+            if (!c.playing) {
+                if (c.index != 0 && c.welcomed && !c.joinAsked && c.retryJoinAt > 0 && now >= c.retryJoinAt) {
+                    c.joinAsked = true;
+                    Send(c, msg::JoinRoom{RoomName(c.room), {}});
+                }
+                continue;
+            }
+            if (now >= c.nextPose) {
+                c.nextPose += kPosePeriod;
+                Bytes payload;
+                Writer out(payload);
+                Bytes pose;
+                Writer poseOut(pose);
+                poseOut(glm::vec3(1, 2, 3)), poseOut(glm::quat(1, 0, 0, 0));
+                out(now), out(static_cast<uint8_t>(1)), out(pose);
+                Send(c, msg::Sync{c.viewId, std::move(payload)}, Delivery::Unreliable);
+            }
+            if (now >= c.nextCall) {
+                c.nextCall += kCallPeriod;
+                char stamp[32];
+                std::snprintf(stamp, sizeof stamp, "%.7f", now);
+                Send(c, msg::Call{c.viewId, "Bench", CallTarget::All, {std::string(stamp)}});
+            }
+        }
+    }
+
+    ENetHost* host_ = nullptr;
+    ENetAddress address_{};
+    std::vector<Client> clients_;
+    size_t connected_ = 0;
+    bool probe_;
+    const Window& window_;
+    std::atomic<int>& playing_;
+};
+
+struct Result {
+    double cpuShare = 0;
+    double p50 = 0, p99 = 0;
+    double probeDeliveriesPerSecond = 0;
+    bool ready = false;
+};
+
+Result RunLoad(int rooms, double measureSeconds) {
+    Result result;
+    Log log;
+    log.SetOutputEnabled(false);
+    ServerConfig config;
+    config.registry.templates = {"BenchAvatar"};
+    config.registry.methods = {"Bench"};
+    EnetServerHost server(config, log);
+    if (!server.Start("127.0.0.1", 0, static_cast<size_t>(rooms * kClientsPerRoom + 16))) return result;
+
+    std::atomic<bool> stopServer{false}, stopClients{false};
+    std::atomic<double> serverCpu{0};
+    Window window;
+    std::thread serverThread([&] {
+        pthread_setname_np(pthread_self(), "roomserver");
+        double cpuAtStart = -1;
+        bool measured = false;
+        server.Run([&] { return !stopServer.load(); }, EnetServerHost::kDefaultTick,
+                   [&] {
+                       log.Clear();
+                       const double now = Now();
+                       if (cpuAtStart < 0 && now >= window.start.load()) cpuAtStart = ThreadCpuSeconds();
+                       if (!measured && cpuAtStart >= 0 && now >= window.end.load()) {
+                           serverCpu = ThreadCpuSeconds() - cpuAtStart;
+                           measured = true;
+                       }
+                   });
+        server.Shutdown();
+    });
+
+    std::atomic<int> playing{0};
+    std::vector<std::unique_ptr<ClientGroup>> groups;
+    for (bool probe : {true, false}) {
+        std::vector<int> batch;
+        for (int r = 0; r < rooms; ++r) {
+            if ((r % kProbeEvery == 0) != probe) continue;
+            batch.push_back(r);
+            if (static_cast<int>(batch.size()) == kRoomsPerClientHost || r >= rooms - kProbeEvery) {
+                groups.push_back(std::make_unique<ClientGroup>(server.Port(), batch, probe, window, playing));
+                batch.clear();
+            }
+        }
+        if (!batch.empty())
+            groups.push_back(std::make_unique<ClientGroup>(server.Port(), batch, probe, window, playing));
+    }
+    std::vector<std::thread> clientThreads;
+    for (auto& g : groups) clientThreads.emplace_back([&g, &stopClients] { g->Run(stopClients); });
+
+    const double readyBy = Now() + 30.0;
+    while (playing.load() < rooms * kClientsPerRoom && Now() < readyBy) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    result.ready = playing.load() == rooms * kClientsPerRoom;
+    if (!result.ready) {
+        std::fprintf(stderr, "%d of %d clients reached their rooms; server: %zu connections, %zu rooms\n",
+                     playing.load(), rooms * kClientsPerRoom, server.Core().ConnectionCount(),
+                     server.Core().RoomCount());
+    }
+    const double start = Now() + 1.0;  // a second to settle
+    window.end = start + measureSeconds;
+    window.start = start;
+    while (Now() < window.end.load() + 0.3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    stopClients = true;
+    for (auto& t : clientThreads) t.join();
+    stopServer = true;
+    serverThread.join();
+
+    std::vector<double> all;
+    for (auto& g : groups) all.insert(all.end(), g->latencies.begin(), g->latencies.end());
+    std::sort(all.begin(), all.end());
+    if (!all.empty()) {
+        result.p50 = all[all.size() / 2];
+        result.p99 = all[std::min(all.size() - 1, static_cast<size_t>(all.size() * 0.99))];
+    }
+    result.cpuShare = serverCpu.load() / measureSeconds;
+    result.probeDeliveriesPerSecond = static_cast<double>(all.size()) / measureSeconds;
+    return result;
+}
+
+std::map<int, Result> g_results;
+
+void BM_RoomServerLoad(benchmark::State& state) {
+    const int rooms = static_cast<int>(state.range(0));
+    Result result;
+    for (auto _ : state) result = RunLoad(rooms, 3.0);
+    if (!result.ready) state.SkipWithError("not every client reached its room");
+    g_results[rooms] = result;
+    state.counters["rooms"] = rooms;
+    state.counters["server_cpu_share"] = result.cpuShare;
+    state.counters["p50_ms"] = result.p50 * 1000.0;
+    state.counters["p99_ms"] = result.p99 * 1000.0;
+    state.counters["probe_deliveries_per_s"] = result.probeDeliveriesPerSecond;
+}
+BENCHMARK(BM_RoomServerLoad)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(125)
+    ->Arg(150)
+    ->Arg(200)
+    ->Arg(300)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    if (!EnsureEnet(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    int largest = 0;
+    for (const auto& [rooms, r] : g_results) {
+        if (r.ready && r.cpuShare < 0.25 && r.p99 < 0.005) largest = std::max(largest, rooms);
+    }
+    std::printf("Largest room count holding under 0.25 core and p99 under 5 ms: %d rooms (%d clients)\n",
+                largest, largest * kClientsPerRoom);
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/net/client/Player.h"
+#include "platform/net/protocol/Types.h"
+
+namespace platform::net {
+
+class NetworkClient;
+
+// Base of components that hear the multiplayer service. While the component is enabled on an
+// active object, the World's network client calls these on the main thread during network dispatch.
+class NetworkedComponent : public Component {
+public:
+    virtual void OnConnected() {}
+    // Connected and free to use lobbies and rooms (after connecting and after leaving a room).
+    virtual void OnReadyForMatchmaking() {}
+    virtual void OnLobbyJoined() {}
+    virtual void OnLobbyLeft() {}
+    // Only the rooms that changed since the last call; all listed rooms right after a lobby join.
+    virtual void OnRoomListChanged(const std::vector<RoomInfo>& /*rooms*/) {}
+    // Only on the client that created the room, just before OnRoomJoined.
+    virtual void OnRoomCreated() {}
+    virtual void OnRoomJoined() {}
+    virtual void OnRoomLeft() {}
+    virtual void OnCreateRoomFailed(ErrorCode /*code*/, const std::string& /*message*/) {}
+    virtual void OnJoinRoomFailed(ErrorCode /*code*/, const std::string& /*message*/) {}
+    virtual void OnJoinRandomFailed(ErrorCode /*code*/, const std::string& /*message*/) {}
+    virtual void OnPlayerJoined(const Player& /*player*/) {}
+    virtual void OnPlayerLeft(const Player& /*player*/) {}
+    virtual void OnPlayerPropertiesChanged(const Player& /*player*/) {}
+    virtual void OnMasterChanged(const Player& /*newMaster*/) {}
+    virtual void OnDisconnected(DisconnectCause /*cause*/) {}
+
+protected:
+    NetworkClient& Network() const;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+
+#include "platform/log/Log.h"
+#include "platform/net/protocol/Messages.h"
+#include "platform/net/server/LobbyDirectory.h"
+#include "platform/net/server/Room.h"
+#include "platform/net/server/ServerConfig.h"
+#include "platform/net/server/ServerOutput.h"
+
+namespace platform::net {
+
+// The room server's core: connections, lobbies, rooms and the relay of views, calls and streams.
+// It knows nothing of the transport: a transport reports connections and messages, and the core
+// answers through ServerOutput. Single-threaded; one instance serves any number of rooms.
+class RoomServer {
+public:
+    RoomServer(ServerConfig config, ServerOutput& output, Log& log);
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // A transport accepted a connection; `address` is only for the log.
+    ConnectionId Connect(const std::string& address);
+    // One whole message from a connection. Malformed or oversized messages are logged and dropped.
+    void Receive(ConnectionId connection, const uint8_t* data, size_t size);
+    // The connection is gone (closed by either side or timed out).
+    void Disconnect(ConnectionId connection);
+
+    const ServerConfig& Config() const { return config_; }
+    size_t RoomCount() const { return rooms_.size(); }
+    size_t ConnectionCount() const { return connections_.size(); }
+    Log& GetLog() { return log_; }
+
+private:
+    struct Connection {
+        ConnectionId id = 0;
+        std::string address;
+        bool welcomed = false;
+        std::string userId;
+        std::string lobby;  // the lobby last joined ("" the default); rooms are created in it
+        Room* room = nullptr;
+        int actor = 0;
+    };
+
+    void Handle(Connection& c, msg::Hello& m);
+    void Handle(Connection& c, msg::JoinLobby& m);
+    void Handle(Connection& c, msg::LeaveLobby& m);
+    void Handle(Connection& c, msg::CreateRoom& m);
+    void Handle(Connection& c, msg::JoinRoom& m);
+    void Handle(Connection& c, msg::JoinRandom& m);
+    void Handle(Connection& c, msg::LeaveRoom& m);
+    void Handle(Connection& c, msg::SetRoomFlags& m);
+    void Handle(Connection& c, msg::SetProperties& m);
+    void Handle(Connection& c, msg::Instantiate& m);
+    void Handle(Connection& c, msg::DestroyView& m);
+    void Handle(Connection& c, msg::Call& m);
+    void Handle(Connection& c, msg::Sync& m);
+
+    // Streams are the bulk of the traffic: relayed from the raw bytes, without decoding the payload.
+    void RelayStream(Connection& c, const uint8_t* data, size_t size);
+
+    void EnterRoom(Connection& c, Room& room, msg::Properties& properties, bool created);
+    void LeaveRoom(Connection& c);
+    void CloseRoomIfEmpty(Room& room);
+    void Publish(const Room& room) { directory_.Publish(room.Listing()); }
+
+    // Validation helpers: each logs and refuses on failure.
+    bool CheckName(Connection& c, const std::string& what, const std::string& name, bool allowEmpty);
+    bool CheckProperties(Connection& c, const msg::Properties& properties, size_t totalAfter);
+    bool InRoom(Connection& c, const char* request);
+    void Refuse(Connection& c, ErrorCode code, const std::string& message);
+    void Fail(Connection& c, msg::Operation operation, ErrorCode code, const std::string& message);
+
+    void Send(ConnectionId to, msg::ServerMessage message, Delivery delivery = Delivery::Reliable);
+    void SendShared(ConnectionId to, const SharedBytes& bytes, Delivery delivery = Delivery::Reliable) {
+        output_.Send(to, bytes, delivery);
+    }
+    // To every actor of the room, or all but one.
+    void Broadcast(const Room& room, const SharedBytes& bytes, int exceptActor = -1,
+                   Delivery delivery = Delivery::Reliable);
+    static SharedBytes Share(msg::ServerMessage message) {
+        return std::make_shared<const Bytes>(msg::Encode(message));
+    }
+    std::string MakeRoomName();
+    std::string Describe(const Connection& c) const;
+
+    ServerConfig config_;
+    ServerOutput& output_;
+    Log& log_;
+    std::unordered_map<ConnectionId, Connection> connections_;
+    ConnectionId nextConnection_ = 1;
+    std::map<std::string, std::unique_ptr<Room>> rooms_;
+    uint64_t nextRoomOrder_ = 1;
+    LobbyDirectory directory_;
+    std::mt19937 random_;
+};
+
+}  // namespace platform::net
