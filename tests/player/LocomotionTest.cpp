@@ -75,6 +75,12 @@ TEST_F(LocomotionTest, FirstFrameOfAHalfPushWithALinearCurve) {
     EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.059375f);
     EXPECT_FLOAT_EQ(a.GetFloat("MotionSpeed"), 1.2f);
     EXPECT_TRUE(a.GetBool("Grounded"));
+
+    // The Speed stat was read at the start; a later modifier leaves this match's speed alone.
+    ASSERT_TRUE(c->Speed);
+    c->Speed->AddStatModifier(10.0f, c, eStatOperation::Sum);
+    Step();
+    EXPECT_FLOAT_EQ(c->moveSpeed, 5.0f);
 }
 
 TEST_F(LocomotionTest, OnlyATurnBeyondAbout75DegreesRestartsTheAccelerationCurve) {
@@ -108,7 +114,7 @@ TEST_F(LocomotionTest, ReleaseRunsDownTheDecelerationCurveToZeroAndAPushGoesOnFr
     Step(32);
     ASSERT_FLOAT_EQ(c->curveT, 0.5f);
 
-    Stick(0.0f, 0.0f);
+    Stick(0.0f, 0.000005f);  // shorter than 0.00001: no input
     Step();
     EXPECT_FLOAT_EQ(c->curveT, 0.5f - dt());
     EXPECT_FLOAT_EQ(c->currentSpeed(), 3.8f * 2.0f * (0.5f - dt()));
