@@ -31,7 +31,8 @@ void Consumable1::ShowLevelIcon() {
         return;
     }
     if (!myItem) {
-        platform::Debug::LogError("'" + gameObject().GetName() + "' has no item to show the consumed level on.");
+        platform::Debug::LogError("'" + gameObject().GetName() +
+                                  "' has no item to show the consumed level on.");
         return;
     }
     myItem->icon = icons[level];

@@ -9,7 +9,8 @@ platform::PerWorld<platform::Ref<GameItems>> GameItems::_instance;
 GameItems* GameItems::Instance() {
     platform::Ref<GameItems>& instance = _instance.Get();
     if (!instance) {
-        if (platform::World* world = platform::World::Current()) instance = world->FindObjectOfType<GameItems>();
+        if (platform::World* world = platform::World::Current())
+            instance = world->FindObjectOfType<GameItems>();
     }
     return instance.Get();
 }

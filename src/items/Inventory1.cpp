@@ -22,7 +22,8 @@ void Inventory1::Init(int _slotAmount) {
     bgImages.clear();
     if (generateSlotsOnRuntime) {
         for (int i = 0; i < slotsAmount; ++i) {
-            GameObject* copy = world().Instantiate(inventorySlotGO, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &transform());
+            GameObject* copy =
+                world().Instantiate(inventorySlotGO, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &transform());
             auto* slot = copy ? copy->GetComponent<InventorySlot1>() : nullptr;
             if (!slot) {
                 Debug::LogError("Inventory '" + gameObject().GetName() + "' could not make a slot from '" +
@@ -170,7 +171,8 @@ void Inventory1::RefreshToolInHand() {
     if (!player) return;
     auto* carrier = player->gameObject().GetComponentInChildren<IItemCarrier>();
     if (!carrier) {
-        Debug::LogWarning("'" + player->gameObject().GetName() + "' has no interaction component to show the tool in hand.");
+        Debug::LogWarning("'" + player->gameObject().GetName() +
+                          "' has no interaction component to show the tool in hand.");
         return;
     }
     carrier->AttachToolToCharacter(true);

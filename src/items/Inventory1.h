@@ -22,7 +22,7 @@ public:
     std::vector<platform::Ref<platform::Image>> bgImages;
     int selectedSlot = 0;
     platform::Ref<platform::Transform> player;  // the owning player's object
-    bool canUseScroll = false;                   // marks the player's hotbar
+    bool canUseScroll = false;                  // marks the player's hotbar
     bool isInit = false;
     bool dropStarted = false;
     bool canDrop = false;

@@ -94,15 +94,16 @@ void InventorySlot1::UpdateUI() {
     Transform& slot = transform();
     if (slot.ChildCount() < index + 1) {
         if (!world().Instantiate(itemUI, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &slot)) {
-            Debug::LogError("Slot '" + gameObject().GetName() + "' could not make its icon from '" + itemUI + "'.");
+            Debug::LogError("Slot '" + gameObject().GetName() + "' could not make its icon from '" + itemUI +
+                            "'.");
             return;
         }
     }
     Transform* child = slot.ChildCount() > index ? slot.GetChild(index) : nullptr;
     Image* image = child ? child->gameObject().GetComponent<Image>() : nullptr;
     if (!image) {
-        Debug::LogError("Slot '" + gameObject().GetName() + "' has no icon image at child " + std::to_string(index) +
-                        ".");
+        Debug::LogError("Slot '" + gameObject().GetName() + "' has no icon image at child " +
+                        std::to_string(index) + ".");
         return;
     }
     icon = image;
@@ -186,7 +187,8 @@ void InventorySlot1::HighlightAmongSiblings() {
     if (GameObject* parent = gameObject().ParentObject()) {
         for (Transform* sibling : parent->transform().Children()) {
             if (!sibling->gameObject().GetComponent<InventorySlot1>()) continue;
-            if (auto* background = sibling->gameObject().GetComponent<Image>()) background->color = kUnselected;
+            if (auto* background = sibling->gameObject().GetComponent<Image>())
+                background->color = kUnselected;
         }
     }
     if (auto* background = GetComponent<Image>()) background->color = kTapped;

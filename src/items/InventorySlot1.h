@@ -14,7 +14,9 @@ class Inventory1;
 
 // One slot of an inventory: a UI object that refers to an item object (never a copy) and counts its
 // units. Its icon object, made from `itemUI`, is the drag handle; the slot takes drops and clicks.
-class InventorySlot1 : public platform::Component, public platform::IDropHandler, public platform::IPointerClickHandler {
+class InventorySlot1 : public platform::Component,
+                       public platform::IDropHandler,
+                       public platform::IPointerClickHandler {
 public:
     using ItemDropEventHandler = std::function<void()>;
     // Raised after slot contents were moved into an empty slot.

@@ -27,7 +27,8 @@ void Item1::Interact(GameObject& go) {
     auto* carrier = go.GetComponent<IItemCarrier>();
     Inventory1* inventory = carrier ? carrier->CarriedInventory() : nullptr;
     if (!inventory) {
-        Debug::LogError("'" + go.GetName() + "' has no inventory to pick '" + gameObject().GetName() + "' up into.");
+        Debug::LogError("'" + go.GetName() + "' has no inventory to pick '" + gameObject().GetName() +
+                        "' up into.");
         return;
     }
     // Once picked up the object is inactive: a second use in the same moment must not add it again.

@@ -9,8 +9,8 @@ using platform::Debug::LogError;
 void ToolStats::Start() {
     if (levelStats.empty()) return;
     if (!ValidLevel(currentLevel)) {
-        LogError("'" + gameObject().GetName() + "' starts at level " + std::to_string(currentLevel) + " but has " +
-                 std::to_string(levelStats.size()) + " levels.");
+        LogError("'" + gameObject().GetName() + "' starts at level " + std::to_string(currentLevel) +
+                 " but has " + std::to_string(levelStats.size()) + " levels.");
         return;
     }
     currentStats = levelStats[currentLevel];
@@ -21,7 +21,8 @@ bool ToolStats::IsMaxLevel() const { return currentLevel >= static_cast<int>(lev
 void ToolStats::IncreaseLevel() {
     if (IsMaxLevel()) return;
     if (!ValidLevel(currentLevel + 1)) {
-        LogError("'" + gameObject().GetName() + "' cannot go up from level " + std::to_string(currentLevel) + ".");
+        LogError("'" + gameObject().GetName() + "' cannot go up from level " + std::to_string(currentLevel) +
+                 ".");
         return;
     }
     ApplyLevel(currentLevel + 1);

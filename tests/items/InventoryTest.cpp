@@ -52,7 +52,8 @@ TEST_F(InventoryTest, PickupsStackFirstFitAndTheOverflowGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Inventory1* inventory = Make(3);
-        if (c.prefilled > 0) inventory->slots[0]->AddUnits(*MakeItem(world, "stone", 1, c.limit, c.stacks), c.prefilled);
+        if (c.prefilled > 0)
+            inventory->slots[0]->AddUnits(*MakeItem(world, "stone", 1, c.limit, c.stacks), c.prefilled);
         for (int i = 0; i < c.pickups; ++i) {
             Item1* pickup = MakeItem(world, "stone", c.amount, c.limit, c.stacks);
             EXPECT_FALSE(inventory->IsInventoryFull(*pickup));
@@ -98,8 +99,9 @@ TEST_F(InventoryTest, IsInventoryFullLogsEachRefusingSlot) {
     Item1* nothing = MakeItem(world, "stone", 0);
     EXPECT_TRUE(inventory->IsInventoryFull(*nothing));
     EXPECT_FALSE(inventory->AddMaterial(*nothing));
-    EXPECT_THAT(log(), HasLogEntry(LogLevel::Warning,
-                                   "Material amount should be higher than 0. Check material settings on inspector"));
+    EXPECT_THAT(log(),
+                HasLogEntry(LogLevel::Warning,
+                            "Material amount should be higher than 0. Check material settings on inspector"));
 }
 
 TEST_F(InventoryTest, AddInventoryMovesExactUnitsAndLeavesWhatDoesNotFit) {
@@ -161,7 +163,8 @@ TEST_F(InventoryTest, InitAppendsGeneratedSlotsToAuthoredOnesOnce) {
     go->AddComponent<UiRect>();
     auto* inventory = go->AddComponent<Inventory1>();
     inventory->inventorySlotGO = "InventorySlot";
-    GameObject* authored = world.Instantiate("InventorySlot", glm::vec3(0), glm::quat(1, 0, 0, 0), &go->transform());
+    GameObject* authored =
+        world.Instantiate("InventorySlot", glm::vec3(0), glm::quat(1, 0, 0, 0), &go->transform());
     inventory->slots.emplace_back(authored->GetComponent<InventorySlot1>());
 
     inventory->Init(2);
