@@ -20,16 +20,16 @@ struct Card : Component, IBeginDragHandler, IDragHandler, IEndDragHandler {
     void OnEndDrag(PointerEvent&) override { GetComponent<Image>()->raycastTarget = true; }
 };
 
-class DragDropTest : public ui_test::UiFixture {
+class SlotDragTest : public ui_test::UiFixture {
 protected:
-    DragDropTest() {
+    SlotDragTest() {
         RegisterSlotTemplates(world);
         panel = MakeRect("Panel", &canvas->transform(), 0, 0, 800, 600);
         inventory = MakeInventory(world, &panel->transform(), 3);
         dropSubscription = InventorySlot1::ItemDropEvent.Add([this] { ++dropEvents; });
         Step();
     }
-    ~DragDropTest() override { InventorySlot1::ItemDropEvent.Remove(dropSubscription); }
+    ~SlotDragTest() override { InventorySlot1::ItemDropEvent.Remove(dropSubscription); }
 
     void Drag(glm::vec2 from, glm::vec2 to) {
         input().PointerDown(0, from);
@@ -54,7 +54,7 @@ protected:
     int dropEvents = 0;
 };
 
-TEST_F(DragDropTest, AStackMovesWholeIntoAnEmptySlot) {
+TEST_F(SlotDragTest, AStackMovesWholeIntoAnEmptySlot) {
     Item1* pickaxe = Fill(0, MakeItem(world, "pickaxe"), 5);
     S(0).toolLevel = 3;
     Step();
@@ -71,7 +71,7 @@ TEST_F(DragDropTest, AStackMovesWholeIntoAnEmptySlot) {
     EXPECT_THAT(log(), HasNoEntriesOf(LogLevel::Error));
 }
 
-TEST_F(DragDropTest, MergesMoveExactUnitsUpToTheStackLimit) {
+TEST_F(SlotDragTest, MergesMoveExactUnitsUpToTheStackLimit) {
     struct Case {
         int source, target;
         int expectedTarget, expectedSource;
@@ -94,7 +94,7 @@ TEST_F(DragDropTest, MergesMoveExactUnitsUpToTheStackLimit) {
     EXPECT_EQ(dropEvents, 0);
 }
 
-TEST_F(DragDropTest, DropsThatChangeNothing) {
+TEST_F(SlotDragTest, DropsThatChangeNothing) {
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -150,7 +150,7 @@ TEST_F(DragDropTest, DropsThatChangeNothing) {
     EXPECT_THAT(log(), HasNoEntriesOf(LogLevel::Error));
 }
 
-TEST_F(DragDropTest, AWearableSlotTakesOnlyItsType) {
+TEST_F(SlotDragTest, AWearableSlotTakesOnlyItsType) {
     S(2).wearableOnly = true;
     S(2).weareableTypeAllowed = Weareable::WeareableType::backpack;
     Item1* plain = Fill(0, MakeItem(world, "stone"), 1);
@@ -171,7 +171,7 @@ TEST_F(DragDropTest, AWearableSlotTakesOnlyItsType) {
     EXPECT_EQ(S(2).item.Get(), backpack);
 }
 
-TEST_F(DragDropTest, SomethingThatIsNotAnItemIsRefusedWithAnError) {
+TEST_F(SlotDragTest, SomethingThatIsNotAnItemIsRefusedWithAnError) {
     GameObject* card = MakeImage("Card", &panel->transform(), 100, 400, 60, 60);
     card->AddComponent<Card>();
     Step();
