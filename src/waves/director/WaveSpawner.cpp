@@ -128,7 +128,11 @@ void WaveSpawner::IncreaseWave(int viewID) {
     // Every client marks the enemy as reported, so that a client that becomes master later does not
     // report it again.
     if (net::NetworkView* enemyView = world().GetService<NetworkClient>().FindView(viewID)) {
-        if (auto* enemy = enemyView->GetComponent<EnemyAI>()) enemy->isRemovedFromWave = true;
+        if (auto* enemy = enemyView->GetComponent<EnemyAI>()) {
+            // The death plays everywhere, so that whoever is master when it ends removes the body.
+            if (!enemy->isRemovedFromWave && enemy->animator) enemy->animator->SetTrigger("Die");
+            enemy->isRemovedFromWave = true;
+        }
     }
     Debug::Log("IncreaseWave...");
     enemiesRemaining -= 1;
