@@ -189,6 +189,21 @@ TEST_F(WaveDirectorTest, MissingAuthoringIsLoggedAndSkipped) {
     EXPECT_TRUE(d->gameStarted) << "the start itself still reaches the clients";
 }
 
+TEST_F(WaveDirectorTest, TheDirectorFollowsItsClientIntoTheGameSceneAndGoesWithTheRoom) {
+    ASSERT_NO_FATAL_FAILURE(Make(2));
+    W(1).Scenes().Register("Game", [](World&) {});
+    const int directorView = Director(1)->GetComponent<NetworkView>()->ViewId();
+    C(1).LoadLevel("Game");
+    Step(3);
+    EXPECT_EQ(W(1).ActiveSceneName(), "Game");
+    ASSERT_NE(Director(1), nullptr);
+    EXPECT_EQ(Director(1)->GetComponent<NetworkView>()->ViewId(), directorView);
+    C(1).Disconnect();
+    Step(3);
+    EXPECT_EQ(Director(1), nullptr);
+    EXPECT_NE(Director(0), nullptr);
+}
+
 TEST_F(WaveDirectorTest, TurretsJoinTheTargetsAndLeaveThemAgain) {
     setups.resize(1);
     ASSERT_NO_FATAL_FAILURE(Make(1));
