@@ -2,6 +2,7 @@
 // labels, and kill reports that count once and only from the master.
 #include "WavesTestKit.h"
 #include "support/LogMatchers.h"
+#include "waves/director/WaveArena.h"
 
 using namespace waves_test;
 using test_support::HasLogContaining;
@@ -191,13 +192,24 @@ TEST_F(WaveDirectorTest, MissingAuthoringIsLoggedAndSkipped) {
 
 TEST_F(WaveDirectorTest, TheDirectorFollowsItsClientIntoTheGameSceneAndGoesWithTheRoom) {
     ASSERT_NO_FATAL_FAILURE(Make(2));
-    W(1).Scenes().Register("Game", [](World&) {});
+    // The game scene authors its points on an arena, which hands them to the director.
+    W(1).Scenes().Register("Game", [](World& w) {
+        GameObject* spawn = w.CreateGameObject("ArenaSpawn");
+        spawn->transform().SetPosition(glm::vec3(1, 0, 2));
+        auto* arena = w.CreateGameObject("Arena")->AddComponent<WaveArena>();
+        arena->spawnPoints = {&spawn->transform()};
+        arena->boxPositions = {&spawn->transform()};
+    });
     const int directorView = Director(1)->GetComponent<NetworkView>()->ViewId();
     C(1).LoadLevel("Game");
     Step(3);
     EXPECT_EQ(W(1).ActiveSceneName(), "Game");
     ASSERT_NE(Director(1), nullptr);
     EXPECT_EQ(Director(1)->GetComponent<NetworkView>()->ViewId(), directorView);
+    ASSERT_EQ(Director(1)->spawnPoints.size(), 1u);
+    EXPECT_EQ(Director(1)->spawnPoints[0]->GetPosition(), glm::vec3(1, 0, 2));
+    EXPECT_EQ(Director(1)->boxPositions[0]->GetPosition(), glm::vec3(1, 0, 2));
+    EXPECT_FALSE(Director(1)->wave5BossSpawner) << "the scene's authoring replaces the director's";
     C(1).Disconnect();
     Step(3);
     EXPECT_EQ(Director(1), nullptr);

@@ -6,6 +6,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/client/NetworkClient.h"
 #include "waves/director/MasterCalls.h"
+#include "waves/director/WaveArena.h"
 #include "waves/enemies/EnemyAI.h"
 
 using namespace platform;
@@ -29,6 +30,7 @@ void WaveSpawner::Start() {
     targets.clear();
     enemies.clear();
     enemiesRemaining = totalEnemiesWave = enemiesPerWave;
+    if (const WaveArena* arena = world().FindObjectOfType<WaveArena>()) arena->ApplyTo(*this);
 }
 
 bool WaveSpawner::IsMaster() const { return world().GetService<NetworkClient>().IsMasterClient(); }
