@@ -120,14 +120,15 @@ TEST_F(EnemyTest, AShotWithoutAGunDoesNothingATurretDoesOneAndNoMarkerMeansNoHit
 TEST_F(EnemyTest, BadHitsAndCallsFromPeersAreLoggedAndChangeNothing) {
     ASSERT_NO_FATAL_FAILURE(StartWithEnemies(2));
     Send(1, "OnEnemyHit", -500, std::string("user-device1"));
-    Send(1, "OnEnemyHit", std::numeric_limits<float>::quiet_NaN(), std::string("user-device1"));
+    Send(1, "OnEnemyHit", 50.5f, std::string("user-device1"));  // the service carries only finite floats
     Send(1, "EnemyAttack", true);
     Send(1, "DestroyResource");
     Step(4);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_THAT(W(i).GetLog(), HasLogContaining(LogLevel::Error, "with the negative damage -500"));
-        EXPECT_THAT(W(i).GetLog(), HasLogContaining(LogLevel::Error, "OnEnemyHit"));
+        EXPECT_THAT(W(i).GetLog(), HasLogContaining(LogLevel::Error, "Method 'OnEnemyHit' on 'Enemy(Clone)' expects"))
+            << "a damage that is no whole number never reaches the enemy";
         EXPECT_THAT(W(i).GetLog(), HasLogContaining(LogLevel::Error, "Ignored 'EnemyAttack' on 'Enemy(Clone)' from actor 2"));
         EXPECT_THAT(W(i).GetLog(), HasLogContaining(LogLevel::Error, "Ignored 'DestroyResource'"));
         EnemyAI* e = Copy<EnemyAI>(i, enemy);

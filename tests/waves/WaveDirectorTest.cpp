@@ -36,11 +36,12 @@ protected:
 
 TEST_F(WaveDirectorTest, OnlyTheMasterStartsTheFirstWaveOfEnemiesPerWaveWithoutABossAndTheBox) {
     setups.resize(3);
+    for (auto& s : setups) s.currentWave = 5;  // a boss wave number: the first wave still has none
     ASSERT_NO_FATAL_FAILURE(Make(3));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Director(i)->gameObject().GetName(), "WaveSpawner(Clone)");
         EXPECT_EQ(Label(i, "CountLabel"), "Enemies 5 / 5");
-        EXPECT_EQ(Label(i, "WaveLabel"), "WAVE: 2");
+        EXPECT_EQ(Label(i, "WaveLabel"), "WAVE: 6");
     }
     GameObject* target0 = SpawnTarget(0, glm::vec3(0, 0, 40));
     SpawnTarget(1, glm::vec3(0, 0, 41));
@@ -58,6 +59,7 @@ TEST_F(WaveDirectorTest, OnlyTheMasterStartsTheFirstWaveOfEnemiesPerWaveWithoutA
     Step(2);
     EXPECT_EQ(Director(0)->enemies.size(), 5u);
     EXPECT_EQ(CountTemplate("Enemy"), 5);
+    EXPECT_EQ(W(0).FindObjectsOfType<EnemyAI>().size(), 5u) << "no boss";
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         WaveSpawner* d = Director(i);
