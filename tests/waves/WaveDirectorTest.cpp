@@ -175,7 +175,7 @@ TEST_F(WaveDirectorTest, MissingAuthoringIsLoggedAndSkipped) {
     d->spawnPoints.clear();
     d->boxPositions.clear();
     d->wave5BossSpawner = nullptr;
-    d->enemyPrefab = "WaveSpawner";  // a template without an enemy on it
+    d->enemyPrefab = "RandomGunBox";  // a template without an enemy on it
     On(0, [&] {
         d->StartWave();
         d->SpawnWave5Boss();
@@ -190,6 +190,19 @@ TEST_F(WaveDirectorTest, MissingAuthoringIsLoggedAndSkipped) {
     EXPECT_THAT(log, HasLogContaining(LogLevel::Error, "has no EnemyAI"));
     EXPECT_TRUE(d->enemies.empty());
     EXPECT_TRUE(d->gameStarted) << "the start itself still reaches the clients";
+    EXPECT_THAT(log, HasLogContaining(LogLevel::Warning, "no players for the enemies to attack"));
+
+    // An enemy in a room without a director: it says so, does nothing and dies without a report.
+    W(0).DestroyImmediate(&d->gameObject());
+    EnemyAI* lone = nullptr;
+    On(0, [&] { lone = C(0).InstantiateRoomObject("Enemy", glm::vec3(0))->GetComponent<EnemyAI>(); });
+    Step(2);
+    EXPECT_THAT(log, HasLogContaining(LogLevel::Error, "found no wave director"));
+    TestCharacterController* shooter = Shooter(0, 101);
+    On(0, [&] { lone->Interact(&shooter->gameObject()); });
+    Step(3);
+    EXPECT_TRUE(lone->isDead);
+    EXPECT_FALSE(lone->isRemovedFromWave);
 }
 
 TEST_F(WaveDirectorTest, TheDirectorFollowsItsClientIntoTheGameSceneAndGoesWithTheRoom) {

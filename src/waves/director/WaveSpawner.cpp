@@ -119,6 +119,7 @@ void WaveSpawner::StartGame(bool started) {
         players.emplace_back(player);
         targets.emplace_back(player);
     }
+    if (players.empty()) Debug::LogWarning("The game started with no players for the enemies to attack.");
 }
 
 void WaveSpawner::IncreaseWave(int viewID) {

@@ -28,7 +28,14 @@ void EnemyAI::Awake() {
     if (!collider) collider = GetComponent<Collider>();
 }
 
-void EnemyAI::Start() { waveSpawner = world().FindObjectOfType<WaveSpawner>(); }
+void EnemyAI::Start() {
+    waveSpawner = world().FindObjectOfType<WaveSpawner>();
+    if (!waveSpawner) {
+        Debug::LogError("The enemy '" + gameObject().GetName() +
+                        "' found no wave director: it has no targets and its kill is not reported.");
+        directorMissingLogged_ = true;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The master's frame
