@@ -161,7 +161,10 @@ TEST_F(EnemyTest, TheMasterChasesTheNearestTargetWithinEightAndAttacksWithinThre
 
     // 8 units away: nothing at all.
     Place(enemy, glm::vec3(8, 0, 0));
+    Step(1);
+    const glm::quat facing = master->transform().GetRotation();
     Step(20);
+    EXPECT_EQ(master->transform().GetRotation(), facing) << "not even turning";
     EXPECT_NE(master->player.Get(), far) << "the nearer target, though added later";
     EXPECT_FALSE(master->agent->HasPath());
     EXPECT_FALSE(master->animator->GetBool("Move"));
