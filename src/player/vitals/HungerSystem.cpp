@@ -95,10 +95,10 @@ void HungerSystem::HealthTick(float dt) {
 
 void HungerSystem::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Damage")) return;
+    Debug::Log("HIT BY DAMAGE");
     GameObject* parent = other.gameObject().ParentObject();
     EnemyAI* enemy = parent ? parent->GetComponent<EnemyAI>() : nullptr;
-    if (!enemy) return;
-    Debug::Log("HIT BY DAMAGE");
+    if (!enemy) return;  // an attack collider that belongs to no enemy hurts nobody
     health = health - enemy->damage;
     if (health <= 0.0f) health = 0.0f;
     UIHealthUpdate();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "match/flow/NetworkHandler.h"
 #include "match/upgrades/UpgradesManager.h"
 #include "persistence/CloudSave.h"
 #include "platform/net/client/NetworkClient.h"
@@ -175,12 +176,32 @@ TEST_F(HungerSystemTest, AnAttackContactCostsTheEnemysDamageAndZeroHealthStartsT
     vitals->OnTriggerEnter(*attack);
     EXPECT_FLOAT_EQ(vitals->health, 0.0f);
     Frames(1);
+    EXPECT_EQ(vitals->EndGameUISlides.Get(), slides);
+    vitals->health = 20.0f;  // the slides run once, whatever happens to health meanwhile
+    vitals->health = 0.0f;
+    Frames(1);
     EXPECT_TRUE(vitals->bHasDied);
     EXPECT_TRUE(vitals->gameOverScreen->activeSelf());
     EXPECT_EQ(vitals->EndGameUISlides.Get(), slides);
 }
 
-TEST_F(HungerSystemTest, TheDeathRoadStoresANewBestAndThePointsThenLeaves) {
+TEST_F(HungerSystemTest, AnOwnerlessAttackColliderHurtsNobody) {
+    World::Scope scope(world());
+    GameObject* loose = world().CreateGameObject("Damage");
+    loose->SetTag("Damage");
+    auto* collider = loose->AddComponent<SphereCollider>(0.5f);
+    const float before = vitals->health;
+    vitals->OnTriggerEnter(*collider);
+    EXPECT_THAT(world().GetLog(), HasLogEntry(LogLevel::Info, "HIT BY DAMAGE"));
+    EXPECT_FLOAT_EQ(vitals->health, before);
+}
+
+TEST_F(HungerSystemTest, TheDeathRoadStoresANewBestAndThePointsThenLeavesForTheMenu) {
+    {
+        World::Scope scope(world());
+        world().Scenes().Register("MenuMain", [](World& w) { w.CreateGameObject("menu"); });
+        world().CreateGameObject("handler")->AddComponent<NetworkHandler>();
+    }
     CloudSave* store = SignedInStore(3);
     UI_Slides_Logic* slides = GameOverScreen();
     World::Scope scope(world());
@@ -189,6 +210,7 @@ TEST_F(HungerSystemTest, TheDeathRoadStoresANewBestAndThePointsThenLeaves) {
     DieAndPassTheSlides(slides);
     EXPECT_EQ(Stored("MaxWave"), "7");
     EXPECT_EQ(Stored("UpgradePoints"), "7000");
+    ASSERT_TRUE(room->StepUntil([&] { return world().ActiveSceneName() == "MenuMain"; }));
 }
 
 TEST_F(HungerSystemTest, ALowerWaveLeavesTheKnownBestAlone) {
@@ -234,9 +256,12 @@ TEST_F(HungerSystemTest, ConsumablesAreCappedAndTheLabelShowsHealthOverMaximum) 
     EXPECT_FLOAT_EQ(vitals->health, vitals->MaxHealth->GetStat());
     EXPECT_FLOAT_EQ(vitals->hunger, vitals->maxHunger);
     EXPECT_FLOAT_EQ(vitals->thrist, vitals->maxThrist);
-    vitals->health = 87.4f;
+    auto* bar = world().CreateGameObject("bar")->AddComponent<Image>();
+    vitals->healthBar = bar;
+    vitals->health = 87.0f;
     vitals->UIHealthUpdate();
     EXPECT_EQ(label->text, "87 / 100");
+    EXPECT_FLOAT_EQ(bar->GetFillAmount(), 0.87f);
 }
 
 }  // namespace
