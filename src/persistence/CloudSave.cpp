@@ -39,6 +39,16 @@ void CloudSave::SaveValue(const std::string& key, platform::CloudValue value) {
 platform::Task<void> CloudSave::SaveAsync(std::string key, platform::CloudValue value) {
     std::map<std::string, platform::CloudValue> entries;
     entries.emplace(std::move(key), std::move(value));
+    co_await SaveAllAsync(std::move(entries));
+}
+
+void CloudSave::SaveEntries(const std::map<std::string, std::string>& entries) {
+    std::map<std::string, platform::CloudValue> values;
+    for (const auto& [key, text] : entries) values.emplace(key, platform::CloudValue(text));
+    RunDetached([&] { return SaveAllAsync(std::move(values)); });
+}
+
+platform::Task<void> CloudSave::SaveAllAsync(std::map<std::string, platform::CloudValue> entries) {
     co_await Services().ForceSaveAsync(std::move(entries));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -47,6 +48,8 @@ public:
 
     // Starts a force-save of key -> data and returns at once; a failure is logged.
     void SaveEntry(const std::string& key, const std::string& data);
+    // Several keys in one save: they are stored together or not at all.
+    void SaveEntries(const std::map<std::string, std::string>& entries);
     // The same with the value saved as itself (a boolean) rather than as text.
     template <class T>
     void SaveKey(const std::string& key, T data) {
@@ -81,6 +84,7 @@ private:
     platform::OnlineServices& Services();
     void SaveValue(const std::string& key, platform::CloudValue value);
     platform::Task<void> SaveAsync(std::string key, platform::CloudValue value);
+    platform::Task<void> SaveAllAsync(std::map<std::string, platform::CloudValue> entries);
     template <class T>
     platform::Task<void> LoadField(std::string key, T& field, CloudLoadState& state);
     platform::Task<void> GetLevelAsync();

@@ -126,6 +126,43 @@ TEST_F(UpgradesManagerTest, PointsFromWavesAreAddedToTheStoredTotal) {
     EXPECT_EQ(Stored()["UpgradePoints"], "7250");
 }
 
+TEST_F(UpgradesManagerTest, PointsThatCouldNotBeAddedWaitForTheNextLoad) {
+    Store(250, 0);
+    UpgradesManager* manager = MakeManager();
+    backend->FailNext();  // the reload before adding fails
+    manager->ModifyUpgradePointsFromWaves(3);
+    Step(10);
+    EXPECT_EQ(Stored()["UpgradePoints"], "250");
+    EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Error, "3000 points wait for the next load"));
+    auto reload = manager->GetUpgradePoints();
+    StepUntilDone(world, reload);
+    Step(5);
+    EXPECT_EQ(Stored()["UpgradePoints"], "3250");
+}
+
+TEST_F(UpgradesManagerTest, APurchaseSavesPointsAndLevelTogether) {
+    Store(501, 2);
+    UpgradesManager* manager = MakeManager();
+    // The two reloads go through; the save of the purchase fails as a whole.
+    backend->FailNext(OnlineError::Unavailable, "The service could not be reached.", BackendRequest::Kind::Save);
+    manager->TryUpgradeLevel();
+    Step(10);
+    EXPECT_EQ(Stored(), (std::map<std::string, std::string>{{"UpgradeLevel", "2"}, {"UpgradePoints", "501"}}))
+        << "neither the points are taken nor the level given";
+    EXPECT_EQ(cloud->iUpgradeLevel, 3) << "the purchase ran; only its save failed";
+}
+
+TEST_F(UpgradesManagerTest, ALevelOutsideTheTableIsTheTopLevel) {
+    for (int level : {-2, 7}) {
+        Store(100000, level);
+        UpgradesManager* manager = MakeManager();
+        manager->TryUpgradeLevel();
+        Step(10);
+        EXPECT_EQ(Stored()["UpgradeLevel"], std::to_string(level));
+        EXPECT_EQ(Stored()["UpgradePoints"], "100000");
+    }
+}
+
 TEST_F(UpgradesManagerTest, ApplyRebuildsTheModifiersOfTheLevelsBelow) {
     Store(0, 2);
     UpgradesManager* manager = MakeManager();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "persistence/CloudSave.h"
 #include "platform/async/Owned.h"
@@ -80,6 +81,11 @@ Task<void> UpgradesManager::GetUpgradeLevel() {
 Task<void> UpgradesManager::GetUpgradePointsAsync() {
     CloudSave& store = Store();
     co_await store.GetUpgradePoints();
+    if (pendingPoints_ != 0) {
+        // Points a match earned while the total could not be loaded are not lost: they go on now.
+        store.iUpgradePoints += std::exchange(pendingPoints_, 0);
+        store.SaveEntry(store.sUpgradePointsKey, std::to_string(store.iUpgradePoints));
+    }
     onUpgradePointsUpdated.Raise(store.iUpgradePoints);
 }
 
@@ -123,11 +129,16 @@ void UpgradesManager::ApplyAllUpgrades() {
 }
 
 Task<void> UpgradesManager::ModifyUpgradePointsAsync(int scoreToModify) {
-    CloudSave& store = Store();
-    co_await store.GetUpgradePoints();  // the stored total is the base, whoever wrote it
-    store.iUpgradePoints += scoreToModify;
-    store.SaveEntry(store.sUpgradePointsKey, std::to_string(store.iUpgradePoints));
-    onUpgradePointsUpdated.Raise(store.iUpgradePoints);
+    // The stored total is the base, whoever wrote it; the reload adds the points and saves them.
+    pendingPoints_ += scoreToModify;
+    try {
+        co_await GetUpgradePointsAsync();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("The upgrade points could not be loaded; ")
+                            .append(std::to_string(pendingPoints_))
+                            .append(" points wait for the next load: ")
+                            .append(e.what()));
+    }
 }
 
 Task<void> UpgradesManager::TryUpgradeLevelAsync() {
@@ -143,14 +154,16 @@ Task<void> UpgradesManager::TryUpgradeLevelAsync() {
     co_await GetUpgradeLevelAsync();
     auto table = PlayerUpgrades();
     if (!table) throw std::runtime_error("The upgrade table \"Upgrades/PlayerUpgradesData\" is missing.");
-    if (currentUpgradeLevel >= static_cast<int>(table->PlayerUpgrades.size())) co_return;
+    // A level outside the table counts as the top level.
+    if (currentUpgradeLevel < 0 || currentUpgradeLevel >= static_cast<int>(table->PlayerUpgrades.size())) co_return;
     const int cost = GetUpgradeScoreForCurrentLevel();
     if (store.iUpgradePoints <= cost) co_return;  // points equal to the cost are not enough
     store.iUpgradePoints -= cost;
-    store.SaveEntry(store.sUpgradePointsKey, std::to_string(store.iUpgradePoints));
-    onUpgradePointsUpdated.Raise(store.iUpgradePoints);
     store.iUpgradeLevel += 1;
-    store.SaveEntry(store.sUpgradeLevelKey, std::to_string(store.iUpgradeLevel));
+    // One save of both keys: a failed save cannot take the points without giving the level.
+    store.SaveEntries({{store.sUpgradePointsKey, std::to_string(store.iUpgradePoints)},
+                       {store.sUpgradeLevelKey, std::to_string(store.iUpgradeLevel)}});
+    onUpgradePointsUpdated.Raise(store.iUpgradePoints);
     currentUpgradeLevel = store.iUpgradeLevel;
     onUpgradeLevelUpdated.Raise(currentUpgradeLevel);
 }

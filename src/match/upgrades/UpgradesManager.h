@@ -56,5 +56,6 @@ private:
 
     std::shared_ptr<SO_PlayerUpgradeTable> _playerUpgrades;
     platform::Task<void> lastOperation_;
+    int pendingPoints_ = 0;  // earned while the stored total could not be loaded; added at the next reload
     bool purchasePending_ = false;
 };
