@@ -1,0 +1,66 @@
+#include "items/Item1.h"
+
+#include "items/IItemCarrier.h"
+#include "items/Inventory1.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+
+using namespace platform;
+
+void Item1::Awake() {
+    RegisterMethod("UpdateGO", &Item1::UpdateGO);
+    // Looked up here as well as in Start: a contact can pick an item up in its first physics step,
+    // before its Start, and the hiding must still reach every client.
+    view = GetComponent<net::NetworkView>();
+}
+
+void Item1::Start() {
+    auto* outline = gameObject().AddComponent<Outline>();
+    outline->outlineMode = OutlineMode::VisibleOnly;
+    outline->SetOutlineWidth(3.2f);
+    outline->SetEnabled(false);  // the player's aim switches it on
+    outlineEffect = outline;
+    view = GetComponent<net::NetworkView>();
+}
+
+void Item1::Interact(GameObject& go) {
+    auto* carrier = go.GetComponent<IItemCarrier>();
+    Inventory1* inventory = carrier ? carrier->CarriedInventory() : nullptr;
+    if (!inventory) {
+        Debug::LogError("'" + go.GetName() + "' has no inventory to pick '" + gameObject().GetName() +
+                        "' up into.");
+        return;
+    }
+    // Once picked up the object is inactive: a second use in the same moment must not add it again.
+    if (!gameObject().activeInHierarchy()) {
+        Debug::LogWarning("'" + gameObject().GetName() + "' was already picked up.");
+        return;
+    }
+    if (inventory->IsInventoryFull(*this)) return;
+
+    Debug::Log("Interacing ITEM");
+    if (!inventory->AddMaterial(*this)) return;
+
+    if (!view) {
+        Debug::Log("No view, normal hiding item");
+        gameObject().SetActive(false);
+        return;
+    }
+    Debug::Log("Hiding gun1");
+    view->RPC("UpdateGO", net::CallTarget::All, false);
+    // Hidden here at once too, so the object cannot be used again before the call comes back.
+    gameObject().SetActive(false);
+}
+
+void Item1::EnableGO(bool enable) {
+    if (!view) {
+        Debug::LogError("'" + gameObject().GetName() + "' has no network view; UpdateGO not sent.");
+        return;
+    }
+    view->RPC("UpdateGO", net::CallTarget::All, enable);
+}
+
+void Item1::UpdateGO(bool enable) {
+    Debug::Log("Hiding gun2");
+    gameObject().SetActive(enable);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+// A seed item's growth data, read by the farm plot.
+class Seed : public platform::Component {
+public:
+    std::vector<platform::Ref<platform::GameObject>> plantGrowSteps;  // the plant's growth stages
+    float waterUsageRate = 0.1f;
+    float growSpeed = 0.05f;
+};
