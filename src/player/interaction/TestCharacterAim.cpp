@@ -5,6 +5,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/net/client/NetworkClient.h"
+#include "platform/net/client/Player.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Screen.h"
 #include "player/interaction/GunShopAreas.h"
@@ -158,9 +160,11 @@ void TestCharacterController::Fire() {
     IInteractable* target = hitObject->GetComponent<IInteractable>();
     const KindSet kinds = KindSet::Of(*hitObject);
     if (!target || !kinds.Has(InteractionKind::Enemy)) return;
+    // A turret is shot only by the client that owns it (not by the master for a room object).
     if (kinds.Has(InteractionKind::Turret)) {
         const auto* turretView = hitObject->GetComponent<net::NetworkView>();
-        if (!turretView || !turretView->IsMine()) return;
+        const net::Player* me = world().GetService<net::NetworkClient>().LocalPlayer();
+        if (!turretView || !me || turretView->OwnerActor() != me->ActorNumber()) return;
     }
     target->Interact(gameObject());
 }

@@ -152,10 +152,15 @@ IInteractable* TestCharacterController::CurrentInteractable() const {
     return dynamic_cast<IInteractable*>(currentInteractable.Get());
 }
 
+// Kept once found. The aim asks every frame, so a scene without the panel is searched again at most
+// once a second rather than on every frame.
 IItemDescriptionPanel* TestCharacterController::DescriptionPanel() {
     if (auto* panel = dynamic_cast<IItemDescriptionPanel*>(descriptionPanel_.Get())) return panel;
+    const double now = world().GetTime().unscaledTime;
+    if (now < nextPanelSearch_) return nullptr;
     auto* found = world().FindObjectOfType<IItemDescriptionPanel>();
     descriptionPanel_ = dynamic_cast<Component*>(found);
+    if (!found) nextPanelSearch_ = now + kPanelSearchInterval;
     return found;
 }
 

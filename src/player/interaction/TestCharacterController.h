@@ -120,6 +120,8 @@ private:
     void RefillDrinks();
 
     platform::Ref<platform::Camera> camera_;               // the main camera, looked up when it changes
-    platform::Ref<platform::Component> descriptionPanel_;  // the HUD panel, looked up once found
+    static constexpr double kPanelSearchInterval = 1.0;
+    platform::Ref<platform::Component> descriptionPanel_;  // the HUD panel, kept once found
+    double nextPanelSearch_ = 0.0;                         // unscaled time of the next search
     bool reportedNoCamera_ = false;
 };

@@ -138,6 +138,46 @@ TEST_F(CharacterEquipmentTest, AShotPlaysTheFirstShownModelEverywhereAndHitsAnEn
     EXPECT_EQ(Models(lateCopy), (std::vector<bool>{false, true}));
 }
 
+TEST_F(CharacterEquipmentTest, ATurretIsShotOnlyByTheClientThatOwnsIt) {
+    for (int i = 0; i < 2; ++i) {
+        W(i).Templates().Register(player_test::kStarterGun, [](GameObject& root) {
+            root.AddComponent<net::NetworkView>();
+            root.AddComponent<UseCounter>();
+            root.AddComponent<Marker<InteractionKind::Enemy>>();
+            root.AddComponent<Marker<InteractionKind::Turret>>();
+            root.AddComponent<BoxCollider>(glm::vec3(0.2f));
+        });
+    }
+    ASSERT_NO_FATAL_FAILURE(SpawnCharacter());
+    eq->hasGunWindows = true;
+    eq->gunsInHandle[0]->gameObject().SetActive(true);
+    GameObject* spot = OnTheRay("Spot", 8.0f);
+    const glm::vec3 onTheRay = spot->transform().GetPosition();
+    W(0).DestroyImmediate(spot);
+
+    GameObject* theirs = nullptr;
+    {
+        World::Scope scope(W(1));
+        C(1).Instantiate(player_test::kStarterGun, onTheRay);
+    }
+    ASSERT_TRUE(Until([&] {
+        for (auto* view : W(0).FindObjectsOfType<net::NetworkView>()) {
+            if (view->gameObject().GetComponent<UseCounter>() && view->OwnerActor() == 2) theirs = &view->gameObject();
+        }
+        return theirs != nullptr;
+    }));
+    On([&] { eq->TryInteract(false); });
+    EXPECT_TRUE(theirs->GetComponent<UseCounter>()->users.empty());
+    theirs->SetActive(false);
+
+    GameObject* mine = nullptr;
+    On([&] { mine = C(0).Instantiate(player_test::kStarterGun, onTheRay); });
+    ASSERT_NE(mine, nullptr);
+    Step();
+    On([&] { eq->TryInteract(false); });
+    EXPECT_EQ(mine->GetComponent<UseCounter>()->users.size(), 1u);
+}
+
 TEST_F(CharacterEquipmentTest, TheHandSlotShowsItsGunOnceAndAnEmptySlotHidesTheModels) {
     ASSERT_NO_FATAL_FAILURE(SpawnCharacter());
     Inventory1* handSlot = eq->otherInventory.Get();
