@@ -6,7 +6,8 @@ KindSet KindSet::Of(const platform::GameObject& go) {
     KindSet set;
     for (const auto& component : go.Components()) {
         if (!component->IsAlive()) continue;
-        if (const auto* kind = dynamic_cast<const IInteractionKind*>(component.get())) set.bits_ |= Bit(kind->Kind());
+        if (const auto* kind = dynamic_cast<const IInteractionKind*>(component.get()))
+            set.bits_ |= Bit(kind->Kind());
     }
     return set;
 }

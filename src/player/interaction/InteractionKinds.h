@@ -16,8 +16,8 @@ enum class InteractionKind : uint32_t {
     Resource,         // a minable resource
     CraftingStation,  // a placed crafting station
     Furnace,
-    Building,         // a placed building
-    Enemy,            // a networked enemy
+    Building,  // a placed building
+    Enemy,     // a networked enemy
     Turret,
 };
 

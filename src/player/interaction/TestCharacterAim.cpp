@@ -41,8 +41,8 @@ bool TestCharacterController::CastFromScreenCentre(float reach, RaycastHit& hit)
     Camera* camera = MainCamera();
     if (!camera) return false;
     const Screen& screen = world().GetService<Screen>();
-    const Ray ray = camera->ScreenPointToRay(
-        glm::vec3(static_cast<float>(screen.Width()) * 0.5f, static_cast<float>(screen.Height()) * 0.5f, 0.0f));
+    const Ray ray = camera->ScreenPointToRay(glm::vec3(static_cast<float>(screen.Width()) * 0.5f,
+                                                       static_cast<float>(screen.Height()) * 0.5f, 0.0f));
     return world().GetService<PhysicsWorld>().Raycast(ray.origin, ray.direction, &hit, reach, ~IgnoreMe);
 }
 
@@ -85,7 +85,8 @@ void TestCharacterController::Aim() {
     currentInteractable = AsComponent(interactable);
 
     const Input& input = world().GetService<Input>();
-    if (input.GetKeyDown(KeyCode::E) && currentInteractable && interactable && !kinds.Has(InteractionKind::Enemy)) {
+    if (input.GetKeyDown(KeyCode::E) && currentInteractable && interactable &&
+        !kinds.Has(InteractionKind::Enemy)) {
         interactable->Interact(gameObject());
         if (kinds.Has(InteractionKind::Resource)) PlayAnimatorState("RobotMine");
     }
@@ -93,7 +94,8 @@ void TestCharacterController::Aim() {
         Debug::Log("hit: " + aimed->GetName());
         if (auto* box = aimed->GetComponent<IGunBoxInteraction>()) {
             Debug::Log("Interacting box");
-            if (ThirdPersonControllerV2* controller = mainController.Get()) controller->SetInteractingPlayer(*box);
+            if (ThirdPersonControllerV2* controller = mainController.Get())
+                controller->SetInteractingPlayer(*box);
         }
     }
 }

@@ -22,9 +22,10 @@ void TestCharacterController::OnTriggerEnter(Collider& other) {
     auto* pickup = root.GetComponent<IInteractable>();
     if (pickup && root.GetComponent<Item1>() && !KindSet::Of(touched).Has(InteractionKind::Turret)) {
         const KindSet kinds = KindSet::Of(root);
-        const bool placedOrAlive = kinds.Has(InteractionKind::CraftingStation) || kinds.Has(InteractionKind::Resource) ||
-                                   kinds.Has(InteractionKind::Furnace) || kinds.Has(InteractionKind::Building) ||
-                                   kinds.Has(InteractionKind::Enemy);
+        const bool placedOrAlive = kinds.Has(InteractionKind::CraftingStation) ||
+                                   kinds.Has(InteractionKind::Resource) ||
+                                   kinds.Has(InteractionKind::Furnace) ||
+                                   kinds.Has(InteractionKind::Building) || kinds.Has(InteractionKind::Enemy);
         if (!placedOrAlive) pickup->Interact(gameObject());
     }
     // The pickup may have destroyed what was touched.
@@ -39,7 +40,8 @@ void TestCharacterController::OnTriggerStay(Collider& other) {
 
 void TestCharacterController::OnTriggerExit(Collider& other) {
     if (!HandlesContacts()) return;
-    for (IGunShopArea* area : other.gameObject().GetComponents<IGunShopArea>()) area->DeactivateWallGun(*this);
+    for (IGunShopArea* area : other.gameObject().GetComponents<IGunShopArea>())
+        area->DeactivateWallGun(*this);
 }
 
 void TestCharacterController::RefillDrinks() {

@@ -123,10 +123,12 @@ void TestCharacterController::SpendBoost(int type) {
             if (CloudSave* save = CloudSave::Instance()) {
                 save->SaveEntry(key, std::to_string(*count));
             } else {
-                Debug::LogError(std::string("No cloud store on this device: '").append(key).append("' is not saved."));
+                Debug::LogError(
+                    std::string("No cloud store on this device: '").append(key).append("' is not saved."));
             }
         } else {
-            Debug::LogError("'" + gameObject().GetName() + "' has no character to power up; the boost is kept.");
+            Debug::LogError("'" + gameObject().GetName() +
+                            "' has no character to power up; the boost is kept.");
         }
     }
     GameObject* button = (type == 0 ? useSwordButton : useShieldButton).Get();

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "items/IInteractable.h"
 #include "items/IItemCarrier.h"
@@ -35,9 +34,9 @@ public:
     platform::Ref<Inventory1> otherInventory;  // equipment; slot 0 is the tool in hand
     platform::Ref<ThirdPersonControllerV2> mainController;
     platform::Ref<platform::net::NetworkView> view;  // the character's; taken from the parents if unset
-    bool isAI = false;    // the component serves a companion robot
-    bool canMove = true;  // false while a menu is open
-    uint32_t IgnoreMe = 0;  // layers the aim and shot rays pass through
+    bool isAI = false;                               // the component serves a companion robot
+    bool canMove = true;                             // false while a menu is open
+    uint32_t IgnoreMe = 0;                           // layers the aim and shot rays pass through
     platform::Ref<platform::Animator> animator;
     platform::Ref<platform::Transform> handle;  // the hand; its children are the models shown in it
 
@@ -58,8 +57,8 @@ public:
     float shootTimer = 0.0f;
 
     std::vector<platform::Ref<platform::Transform>> flyToMeItems;  // dropped items pulled toward us
-    platform::Ref<platform::Component> assignedRobot;  // the robot chosen to be seated, or none
-    glm::vec3 defaultPos{0.0f, -0.145f, 0.0f};         // local position, put back every frame
+    platform::Ref<platform::Component> assignedRobot;              // the robot chosen to be seated, or none
+    glm::vec3 defaultPos{0.0f, -0.145f, 0.0f};                     // local position, put back every frame
 
     platform::Ref<platform::GameObject> personalCrafting;
     platform::Ref<platform::GameObject> buildingUI;
@@ -119,7 +118,7 @@ private:
     void FlyToMe(float dt);
     void RefillDrinks();
 
-    platform::Ref<platform::Camera> camera_;               // the main camera, looked up when it changes
+    platform::Ref<platform::Camera> camera_;  // the main camera, looked up when it changes
     static constexpr double kPanelSearchInterval = 1.0;
     platform::Ref<platform::Component> descriptionPanel_;  // the HUD panel, kept once found
     double nextPanelSearch_ = 0.0;                         // unscaled time of the next search

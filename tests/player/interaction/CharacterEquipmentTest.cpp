@@ -162,7 +162,8 @@ TEST_F(CharacterEquipmentTest, ATurretIsShotOnlyByTheClientThatOwnsIt) {
     }
     ASSERT_TRUE(Until([&] {
         for (auto* view : W(0).FindObjectsOfType<net::NetworkView>()) {
-            if (view->gameObject().GetComponent<UseCounter>() && view->OwnerActor() == 2) theirs = &view->gameObject();
+            if (view->gameObject().GetComponent<UseCounter>() && view->OwnerActor() == 2)
+                theirs = &view->gameObject();
         }
         return theirs != nullptr;
     }));
@@ -244,7 +245,8 @@ TEST_F(CharacterEquipmentTest, BoostsSpendOneSaveTheNewCountAndPowerUpEveryCopy)
     EXPECT_EQ(tracker->boost1amount, 2);
     EXPECT_FALSE(sword->activeSelf());
     EXPECT_EQ(stored("iap_boost1"), "2");
-    EXPECT_TRUE(Until([&] { return copy->testCharController->extraDamage == 2 && copy->powerUP->activeSelf(); }));
+    EXPECT_TRUE(
+        Until([&] { return copy->testCharController->extraDamage == 2 && copy->powerUP->activeSelf(); }));
     EXPECT_EQ(eq->extraDamage, 2);
     EXPECT_FALSE(owner->powerUP2->activeSelf());
 

@@ -27,12 +27,19 @@ TEST_F(ContactTest, TouchedItemsArePickedUpButNotStationsResourcesBuildingsEnemi
     };
     const Case cases[] = {
         {"dropped item", [](GameObject&, GameObject&) {}, true},
-        {"crafting station", [](GameObject& r, GameObject&) { r.AddComponent<Marker<InteractionKind::CraftingStation>>(); }, false},
-        {"resource", [](GameObject& r, GameObject&) { r.AddComponent<Marker<InteractionKind::Resource>>(); }, false},
-        {"furnace", [](GameObject& r, GameObject&) { r.AddComponent<Marker<InteractionKind::Furnace>>(); }, false},
-        {"building", [](GameObject& r, GameObject&) { r.AddComponent<Marker<InteractionKind::Building>>(); }, false},
-        {"enemy", [](GameObject& r, GameObject&) { r.AddComponent<Marker<InteractionKind::Enemy>>(); }, false},
-        {"turret part", [](GameObject&, GameObject& t) { t.AddComponent<Marker<InteractionKind::Turret>>(); }, false},
+        {"crafting station",
+         [](GameObject& r, GameObject&) { r.AddComponent<Marker<InteractionKind::CraftingStation>>(); },
+         false},
+        {"resource", [](GameObject& r, GameObject&) { r.AddComponent<Marker<InteractionKind::Resource>>(); },
+         false},
+        {"furnace", [](GameObject& r, GameObject&) { r.AddComponent<Marker<InteractionKind::Furnace>>(); },
+         false},
+        {"building", [](GameObject& r, GameObject&) { r.AddComponent<Marker<InteractionKind::Building>>(); },
+         false},
+        {"enemy", [](GameObject& r, GameObject&) { r.AddComponent<Marker<InteractionKind::Enemy>>(); },
+         false},
+        {"turret part", [](GameObject&, GameObject& t) { t.AddComponent<Marker<InteractionKind::Turret>>(); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -112,7 +112,8 @@ TEST_F(EquipmentTest, TheStartStepHidesBoostButtonsWithNothingToSpendAndWarnsOfA
     Step();
     EXPECT_TRUE(sword->activeSelf());
     EXPECT_FALSE(shield->activeSelf());
-    EXPECT_THAT(log(), HasLogEntry(LogLevel::Warning, "Building UI is null. You might want to add the reference to it"));
+    EXPECT_THAT(log(), HasLogEntry(LogLevel::Warning,
+                                   "Building UI is null. You might want to add the reference to it"));
 
     // With no tracker on the device, pressing a button only hides it.
     world.DestroyImmediate(&tracker->gameObject());

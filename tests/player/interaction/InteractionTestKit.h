@@ -47,8 +47,12 @@ class ShopArea : public Component, public IGunShopArea, public IGunBoxInteractio
 public:
     std::vector<std::string> calls;
     void ActivateWallGun(TestCharacterController& player) override { calls.push_back("in:" + player.name()); }
-    void DeactivateWallGun(TestCharacterController& player) override { calls.push_back("out:" + player.name()); }
-    void RequestInteractingPlayer(int myViewID) override { calls.push_back("player:" + std::to_string(myViewID)); }
+    void DeactivateWallGun(TestCharacterController& player) override {
+        calls.push_back("out:" + player.name());
+    }
+    void RequestInteractingPlayer(int myViewID) override {
+        calls.push_back("player:" + std::to_string(myViewID));
+    }
 };
 
 class DescriptionPanel : public Component, public IItemDescriptionPanel {
