@@ -69,14 +69,15 @@ void TestCharacterController::Aim() {
     if (panel && panel->IsBuilding()) {
         SwitchOutline(false);
     } else {
+        const float distance = glm::length(hitObject->transform().GetPosition() - transform().GetPosition());
+        const bool withinReach = distance <= kHighlightReach;
         if (interactable && !kinds.Has(InteractionKind::Robot) && !kinds.Has(InteractionKind::Npc)) {
-            HighlightAimed(*hitObject);
+            HighlightAimed(*hitObject, withinReach);
         } else {
             SwitchOutline(false);
             currentInteractable = nullptr;
         }
-        const float distance = glm::length(hitObject->transform().GetPosition() - transform().GetPosition());
-        if (distance > kHighlightReach && currentOutlineInteraction) {
+        if (!withinReach && currentOutlineInteraction) {
             SwitchOutline(false);
             currentInteractable = nullptr;
         }
@@ -100,13 +101,14 @@ void TestCharacterController::Aim() {
     }
 }
 
-// The aimed object's own outline replaces the current one; an object without an item has none.
-void TestCharacterController::HighlightAimed(GameObject& hit) {
+// The aimed object's own outline replaces the current one; an object without an item has none. Out of
+// reach it becomes current without being switched on, so it does not blink on and off every frame.
+void TestCharacterController::HighlightAimed(GameObject& hit, bool show) {
     Item1* item = hit.GetComponent<Item1>();
     Outline* outline = item ? item->outlineEffect.Get() : nullptr;
     if (currentOutlineInteraction.Get() != outline) SwitchOutline(false);
     currentOutlineInteraction = outline;
-    if (outline) outline->SetEnabled(true);
+    if (outline && show) outline->SetEnabled(true);
 }
 
 void TestCharacterController::TryInteract(bool isUse) {

@@ -101,7 +101,7 @@ private:
     void ReadMenuKeys();
     void UpdateShootingPose();
     void Aim();
-    void HighlightAimed(platform::GameObject& hit);
+    void HighlightAimed(platform::GameObject& hit, bool show);
     void SwitchOutline(bool on);
     void Use();
     void Fire();
