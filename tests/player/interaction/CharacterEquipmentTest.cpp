@@ -96,7 +96,8 @@ TEST_F(CharacterEquipmentTest, TheStarterGunArrivesInTheHandOneSecondAfterSpawni
     EXPECT_TRUE(eq->animator->GetBool("hasGun"));
     EXPECT_FALSE(eq->animator->GetBool("isMele"));
     EXPECT_EQ(StateOf(*eq->animator), "RifleIdle");
-    // Gun 3 is shown in the hand on both clients.
+    // Gun 3 is shown in the hand on both clients, though the remote copy's interaction object is off.
+    EXPECT_FALSE(copy->testCharController->gameObject().activeSelf());
     EXPECT_TRUE(Until([&] { return Models(owner) == std::vector<bool>{true, false}; }));
     EXPECT_TRUE(Until([&] { return Models(copy) == std::vector<bool>{true, false}; }));
 }

@@ -121,6 +121,30 @@ TEST_F(EquipmentTest, TheStartStepHidesBoostButtonsWithNothingToSpendAndWarnsOfA
     EXPECT_FALSE(sword->activeSelf());
 }
 
+TEST_F(EquipmentTest, ARobotOnlyKeepsItsPlaceAndPullsItsDrops) {
+    controller->isAI = true;
+    Item1* ahead = items_test::MakeItem(world, "ahead");
+    ahead->transform().SetPosition(glm::vec3(0, 2, 2));
+    ahead->gameObject().AddComponent<BoxCollider>(glm::vec3(0.2f));
+    Item1* touching = items_test::MakeItem(world, "touching");
+    touching->transform().SetPosition(glm::vec3(0, 2, 0));
+    touching->gameObject().AddComponent<BoxCollider>(glm::vec3(1.0f))->SetIsTrigger(true);
+    GameObject* drop = world.CreateGameObject("Drop");
+    drop->transform().SetPosition(glm::vec3(5, 2, 0));
+    controller->flyToMeItems.emplace_back(&drop->transform());
+    controller->transform().SetLocalPosition(glm::vec3(1, 1, 1));
+
+    PressKey(KeyCode::E);
+    EXPECT_FALSE(Outlined(*ahead));
+    EXPECT_TRUE(ahead->gameObject().activeSelf());
+    EXPECT_TRUE(touching->gameObject().activeSelf());
+    controller->hasGunWindows = true;  // even holding a gun, a robot does not shoot
+    controller->TryInteract(false);
+    EXPECT_FALSE(controller->isShooting);
+    EXPECT_EQ(controller->transform().GetLocalPosition(), controller->defaultPos);
+    EXPECT_LT(drop->transform().GetPosition().x, 5.0f);
+}
+
 TEST_F(EquipmentTest, RemovingCollidersTakesEveryDescendantsButNotTheParents) {
     GameObject* root = world.CreateGameObject("Placed");
     root->AddComponent<BoxCollider>();
