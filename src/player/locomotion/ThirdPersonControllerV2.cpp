@@ -1,11 +1,14 @@
 #include "player/locomotion/ThirdPersonControllerV2.h"
 
+#include "items/Inventory1.h"
+#include "items/Item1.h"
 #include "match/profile/TheGameManager.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/net/client/NetworkClient.h"
 #include "platform/physics/Physics.h"
+#include "player/interaction/GunShopAreas.h"
 #include "player/interaction/TestCharacterController.h"
 #include "player/stats/PlayerStatsAsset.h"
 
@@ -98,7 +101,17 @@ void ThirdPersonControllerV2::AnnounceSkin() {
 void ThirdPersonControllerV2::GiveStarterGun() {
     GameObject* gun =
         world().GetService<NetworkClient>().Instantiate(starterGun, glm::vec3(100.0f), glm::quat(1, 0, 0, 0));
-    if (gun) gun->SetActive(false);
+    if (!gun) return;
+    gun->SetActive(false);
+    // Into the hotbar, which also puts it in the hand.
+    auto* item = gun->GetComponent<Item1>();
+    TestCharacterController* equipment = testCharController.Get();
+    Inventory1* hotbar = equipment ? equipment->inventory.Get() : nullptr;
+    if (!item || !hotbar) {
+        Debug::LogError("The starter gun '" + starterGun + "' " + (item ? "has no hotbar to go into." : "is no item."));
+        return;
+    }
+    hotbar->AddMaterial(*item);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,6 +191,15 @@ void ThirdPersonControllerV2::PlayShot(int index) {
 
 void ThirdPersonControllerV2::Use() {
     if (OnInteractDungeon.HasSubscribers() && view) OnInteractDungeon.Raise(view->ViewId());
+    if (TestCharacterController* equipment = testCharController.Get()) equipment->TryInteract(true);
+}
+
+void ThirdPersonControllerV2::SetInteractingPlayer(IGunBoxInteraction& box) {
+    if (!view) {
+        Debug::LogError("'" + gameObject().GetName() + "' has no network view to name itself to the gun box.");
+        return;
+    }
+    box.RequestInteractingPlayer(view->ViewId());
 }
 
 void ThirdPersonControllerV2::StartGameWaves() {

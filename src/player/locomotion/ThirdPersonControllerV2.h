@@ -19,6 +19,7 @@
 #include "player/stats/Stat.h"
 
 class GunID;
+class IGunBoxInteraction;
 class TestCharacterController;
 
 // The networked player character's root component. The owner's copy reads the stick, turns, moves,
@@ -88,7 +89,10 @@ public:
     void AttachGun(int gunID);   // shows that gun in the hand on every copy, buffered
     void GunVFX(int index);      // muzzle effect of gunsInHandle[index] everywhere
     void PlayShot(int index);    // shot sound of gunsInHandle[index] everywhere
+    // Raises OnInteractDungeon, then uses the aimed object.
     void Use();
+    // Names this character to the gun box as the one interacting with it (key R at the box).
+    void SetInteractingPlayer(IGunBoxInteraction& box);
     void JumpPayer();
     void StartGameWaves();
     void SetScore(int value);
