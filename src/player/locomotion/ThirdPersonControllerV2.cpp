@@ -1,5 +1,7 @@
 #include "player/locomotion/ThirdPersonControllerV2.h"
 
+#include "waves/director/WaveSpawner.h"
+
 #include "items/Inventory1.h"
 #include "items/Item1.h"
 #include "match/profile/TheGameManager.h"
@@ -48,6 +50,7 @@ void ThirdPersonControllerV2::Awake() {
 
     if (!mainCamera) Debug::LogError("Main camera missing in scene!");
     view = GetComponent<net::NetworkView>();
+    waveSpawner = world().FindObjectOfType<WaveSpawner>();
 
     GameObject* camera = myCam.Get();
     if (!camera) {
@@ -213,6 +216,11 @@ void ThirdPersonControllerV2::StartGameWaves() {
         room->SetIsVisible(false);
     }
     Debug::Log("Room is now locked.");
+    if (WaveSpawner* director = world().FindObjectOfType<WaveSpawner>()) {
+        director->StartWave();
+    } else {
+        Debug::LogError("There is no wave director in the scene; no wave starts.");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

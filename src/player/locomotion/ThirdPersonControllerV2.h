@@ -18,6 +18,8 @@
 #include "platform/ui/Joystick.h"
 #include "player/stats/Stat.h"
 
+class WaveSpawner;
+
 class GunID;
 class IGunBoxInteraction;
 class TestCharacterController;
@@ -65,6 +67,8 @@ public:
     bool canMove = true;
     platform::Ref<platform::GameObject> mobileUI;
     platform::Ref<platform::GameObject> personalUI;
+    platform::Ref<WaveSpawner> waveSpawner;             // the wave director found at creation, or none
+    platform::Ref<platform::GameObject> startGameWaveButton;  // the master client's start button
     platform::Ref<platform::GameObject> myCam;
     platform::Ref<TestCharacterController> testCharController;
     platform::Ref<platform::Animator> animator;

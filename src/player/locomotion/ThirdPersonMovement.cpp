@@ -11,6 +11,9 @@
 #include "platform/physics/Physics.h"
 #include "player/locomotion/ThirdPersonControllerV2.h"
 
+#include "platform/net/client/NetworkClient.h"
+#include "waves/director/WaveSpawner.h"
+
 using namespace platform;
 
 namespace {
@@ -40,6 +43,14 @@ void ThirdPersonControllerV2::Update() {
     if (body.GetPosition().y < kFallOutHeight) body.SetPositionAndRotation(defaultPos, glm::quat(1, 0, 0, 0));
 
     UpdateMovement(t);
+
+    // The start button: hidden once the fight started, before that shown to the master client only.
+    // Without a director found at creation the button is left alone.
+    if (WaveSpawner* director = waveSpawner.Get()) {
+        if (GameObject* button = startGameWaveButton.Get()) {
+            button->SetActive(!director->gameStarted && world().GetService<net::NetworkClient>().IsMasterClient());
+        }
+    }
 }
 
 void ThirdPersonControllerV2::UpdateMovement(float t) {

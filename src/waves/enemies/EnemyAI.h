@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/IInteractable.h"
+#include "player/interaction/InteractionKinds.h"
 #include <string>
 
 #include "platform/animation/Animator.h"
@@ -18,7 +20,9 @@ class NetworkClient;
 // A networked enemy, a room object spawned by the wave director. The master client runs it: it picks
 // the nearest target, walks to it over the navigation mesh, attacks it up close and reports its death.
 // Every client applies its remote calls: the attack collider, the hits and the removal.
-class EnemyAI : public platform::net::NetworkedComponent {
+class EnemyAI : public platform::net::NetworkedComponent,
+                public IInteractable,
+                public InteractionKindOf<InteractionKind::Enemy> {
 public:
     static constexpr const char* kDeathState = "Two Handed Sword Death";
     static constexpr const char* kAttackState = "attack";
@@ -44,6 +48,8 @@ public:
 
     // Being shot by `go`: a player's object with its equipment component, or a turret's object.
     virtual void Interact(platform::GameObject* go);
+    // The interaction contract: a shot is an interaction with the aimed enemy.
+    void Interact(platform::GameObject& go) override { Interact(&go); }
 
     // Remote-call receivers.
     void EnemyAttack(bool attack);
