@@ -1,0 +1,116 @@
+#include "waves/shops/WallGuns.h"
+
+#include "items/Inventory1.h"
+#include "items/Item1.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "player/locomotion/ThirdPersonControllerV2.h"
+#include "waves/shops/ShopPlayer.h"
+
+using namespace platform;
+
+void WallGuns::Start() {
+    ShowPrice();
+    if (GameObject* panel = UI.Get()) panel->SetActive(false);
+    cashSoundManage = gameObject().GetComponent<AudioSource>();
+    if (weapon.empty() && boostType != kSwordBoost && boostType != kShieldBoost) {
+        sellsNothing_ = true;
+        Debug::LogError("The rack '" + gameObject().GetName() + "' has no gun and no power-up " +
+                        std::to_string(boostType) + "; it sells nothing.");
+    }
+}
+
+void WallGuns::OnEnable() {
+    ThirdPersonControllerV2::OnInteractDungeon.Add([this](int viewID) { OnInteractDungeon(viewID); }, this);
+}
+
+void WallGuns::OnDisable() { ThirdPersonControllerV2::OnInteractDungeon.RemoveOwner(this); }
+
+void WallGuns::ShowPrice() {
+    if (Text* text = priceText.Get()) text->text = std::to_string(pointsPrice) + " points";
+}
+
+void WallGuns::ActivateWallGun(TestCharacterController& player) {
+    Debug::Log("Player in area");
+    playerInsideArea = true;
+    playerController = &player;
+    ShowPrice();
+    if (GameObject* panel = UI.Get()) panel->SetActive(true);
+}
+
+// Leaving keeps an armed request: it completes when the player comes back with the score.
+void WallGuns::DeactivateWallGun(TestCharacterController&) {
+    Debug::Log("Player left area");
+    playerController = nullptr;
+    playerInsideArea = false;
+    if (GameObject* panel = UI.Get()) panel->SetActive(false);
+}
+
+void WallGuns::OnInteractDungeon(int) {
+    if (!playerInsideArea || sellsNothing_) return;
+    Debug::Log("Player inside area");
+    interacting = true;
+}
+
+void WallGuns::Update() {
+    TestCharacterController* player = playerController.Get();
+    if (!playerInsideArea || !player || sellsNothing_) return;
+    if (!world().GetService<Input>().GetKeyDown(KeyCode::R) && !interacting) return;
+    // Below the price the request stays armed and is tried again next frame.
+    const int score = shop_player::Score(world());
+    if (score < pointsPrice) return;
+    interacting = false;
+
+    bool sold = false;
+    if (weapon.empty()) {
+        sold = SellBoost();
+    } else if (Inventory1* hotbar = player->inventory.Get()) {
+        sold = SellGun(*hotbar);
+    } else {
+        Debug::LogError("The player at the rack '" + gameObject().GetName() + "' has no hotbar.");
+    }
+    if (sold) Purchase();
+}
+
+bool WallGuns::SellGun(Inventory1& hotbar) {
+    const GameObject* prototype = world().Prototype(weapon);
+    const Item1* sold = prototype ? prototype->GetComponent<Item1>() : nullptr;
+    if (!sold) {
+        Debug::LogError("The rack's gun '" + weapon + "' is no item template; nothing is sold.");
+        return false;
+    }
+    if (shop_player::HoldsGun(hotbar, sold->id)) {
+        Debug::Log("CANT PURCHASE!");
+        return false;
+    }
+    if (prototype->GetComponent<GunID>()) {
+        shop_player::RemoveGuns(hotbar);
+    } else {
+        Debug::LogError("Weapon " + weapon + "does not have a GunID");
+    }
+    Debug::Log("Purchase happen");
+    return shop_player::GiveGun(world(), weapon, hotbar) != nullptr;
+}
+
+bool WallGuns::SellBoost() {
+    ThirdPersonControllerV2* character = playerController ? playerController->mainController.Get() : nullptr;
+    if (!character) {
+        Debug::LogError("The player at the rack '" + gameObject().GetName() + "' has no character.");
+        return false;
+    }
+    const Ref<GameObject>& visual = boostType == kSwordBoost ? character->powerUP : character->powerUP2;
+    // An active visual means the power-up is running: it is not sold twice.
+    if (visual && visual->activeSelf()) return false;
+    character->SetPowerUP(boostType);
+    return true;
+}
+
+void WallGuns::Purchase() {
+    if (AudioSource* source = cashSoundManage.Get()) {
+        source->clip = cashSound;
+        source->PlayOneShot(cashSound);
+    }
+    shop_player::AddScore(world(), -pointsPrice);
+    Debug::Log("Spawning gun");
+}

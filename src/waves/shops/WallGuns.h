@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Graphic.h"
+#include "player/interaction/GunShopAreas.h"
+#include "player/interaction/TestCharacterController.h"
+
+// A wall rack that sells one gun, or one power-up when it has no gun, for match score. Only the
+// local player inside its trigger area buys: with key R, or with the use button, which arms a request
+// that completes by itself once the score covers the price.
+class WallGuns : public platform::Component, public IGunShopArea {
+public:
+    static constexpr int kSwordBoost = 0;   // double damage
+    static constexpr int kShieldBoost = 1;  // double maximum health
+
+    platform::Ref<platform::GameObject> UI;  // the price panel
+    platform::Ref<platform::Text> priceText;
+    std::string weapon;  // network template of the gun sold; empty: the rack sells `boostType`
+    int pointsPrice = 0;
+    bool playerInsideArea = false;
+    platform::Ref<TestCharacterController> playerController;
+    int boostType = kSwordBoost;
+    platform::Ref<platform::AudioSource> cashSoundManage;
+    std::shared_ptr<platform::AudioClip> cashSound;
+    bool interacting = false;  // a purchase request is armed
+
+    void ActivateWallGun(TestCharacterController& player) override;
+    void DeactivateWallGun(TestCharacterController& player) override;
+    // The use button of the player with this view id.
+    void OnInteractDungeon(int viewID);
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void ShowPrice();
+    // True when the sale happened and is to be paid.
+    bool SellGun(Inventory1& hotbar);
+    bool SellBoost();
+    void Purchase();
+    bool sellsNothing_ = false;  // neither a gun nor a known power-up: logged once, never sells
+};
