@@ -80,21 +80,48 @@ TEST_F(WallGunsTest, AnArmedRequestBuysOnTheFirstFrameTheScoreCoversThePrice) {
 
 TEST_F(WallGunsTest, KeyRBuysOnlyInsideAndLeavingKeepsTheRequestArmed) {
     WallGuns* rack = Rack(kShotgun, 300);
+    auto pressR = [&] {
+        In(0).PressKey(KeyCode::R);
+        Step();
+        In(0).ReleaseKey(KeyCode::R);
+        Step();
+    };
+    // An armed request survives leaving the area and completes on return.
     SetScore(0, 100);
     PressUse();
     rack->DeactivateWallGun(*eq);
     EXPECT_FALSE(rack->UI->activeSelf());
     SetScore(0, 500);
-    In(0).PressKey(KeyCode::R);
-    Step();
-    In(0).ReleaseKey(KeyCode::R);
+    pressR();
     EXPECT_EQ(Score(C(0)), 500);
     EXPECT_TRUE(rack->interacting);
-
     rack->ActivateWallGun(*eq);
     Step();
     EXPECT_EQ(Score(C(0)), 200);
     EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{"shotgun"});
+
+    // Key R alone buys inside.
+    Rack(kRifle, 200);
+    pressR();
+    EXPECT_EQ(Score(C(0)), 0);
+    EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{"rifle"});
+}
+
+TEST_F(WallGunsTest, AGunWithoutGunDataIsLoggedAndSoldBesideTheHeldGuns) {
+    On(0, [&] {
+        W(0).Templates().Register(kShotgun, [](GameObject& root) {
+            root.AddComponent<net::NetworkView>();
+            auto* item = root.AddComponent<Item1>();
+            item->id = "shotgun";
+            item->maxAmountStack = 1;
+        });
+    });
+    Rack(kShotgun, 100);
+    SetScore(0, 100);
+    PressUse();
+    EXPECT_THAT(W(0).GetLog(), HasLogEntry(LogLevel::Error, "Weapon Shotgundoes not have a GunID"));
+    EXPECT_EQ(Score(C(0)), 0);
+    EXPECT_EQ(HeldIds(*eq), (std::vector<std::string>{"pistol", "shotgun"}));
 }
 
 TEST_F(WallGunsTest, ThePowerUpRackGrantsOnceWhileItsVisualIsActive) {
