@@ -136,8 +136,7 @@ TEST_F(RandomGunBoxTest, APaidRollChangesTheDisplaysAndTheTakenGunMovesTheBoxOnE
         if (frame == 10) {
             Press(0);
             EXPECT_EQ(Score(C(0)), 2000 - kPrice);
-            EXPECT_TRUE(Until([&] { return State(*boxes[1]) == RandomGunBox::kOpenState; }, 0.1));
-            EXPECT_EQ(State(*boxes[0]), RandomGunBox::kOpenState);
+            for (RandomGunBox* box : boxes) EXPECT_EQ(State(*box), RandomGunBox::kOpenState);
         }
         const int shown = Shown(*boxes[0]);
         if (shown != -1 && shown != last) {
