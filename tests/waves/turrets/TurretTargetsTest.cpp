@@ -1,5 +1,6 @@
 // Turrets as the enemies' targets and their shots, in a room of two devices.
 #include <cmath>
+#include <ostream>
 
 #include "waves/turrets/TurretTestKit.h"
 
@@ -25,6 +26,10 @@ struct ShotCase {
     float degrees;   // between the held cannon's forward and the enemy
     bool shoots;
 };
+
+void PrintTo(const ShotCase& c, std::ostream* os) {
+    *os << c.what << " (" << c.distance << " units, " << c.degrees << " degrees)";
+}
 
 class TurretShots : public TurretRoom, public testing::WithParamInterface<ShotCase> {};
 
