@@ -1,5 +1,4 @@
 // A turret's health: shared by "UpdateHealth", worn down by enemy contact, and the end at zero.
-#include <cmath>
 #include <limits>
 
 #include "support/LogMatchers.h"
