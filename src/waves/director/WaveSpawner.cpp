@@ -8,6 +8,7 @@
 #include "waves/director/MasterCalls.h"
 #include "waves/director/WaveArena.h"
 #include "waves/enemies/EnemyAI.h"
+#include "waves/turrets/Turret.h"
 
 using namespace platform;
 using platform::net::CallTarget;
@@ -29,8 +30,15 @@ void WaveSpawner::Start() {
     world().GetLog().SetOutputEnabled(false);
     targets.clear();
     enemies.clear();
+    Turret::OnEnableTurret.Add([this](GameObject* turret) { OnNewTurretActivated(turret); }, this);
+    Turret::OnDisableTurret.Add([this](GameObject* turret) { OnNewTurretDeactivated(turret); }, this);
     enemiesRemaining = totalEnemiesWave = enemiesPerWave;
     if (const WaveArena* arena = world().FindObjectOfType<WaveArena>()) arena->ApplyTo(*this);
+}
+
+void WaveSpawner::OnDestroy() {
+    Turret::OnEnableTurret.RemoveOwner(this);
+    Turret::OnDisableTurret.RemoveOwner(this);
 }
 
 bool WaveSpawner::IsMaster() const { return world().GetService<NetworkClient>().IsMasterClient(); }

@@ -59,6 +59,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     bool IsMaster() const;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/core/GameObject.h"
+
+// The turret's animator: "idle", and "shoot" (half a second, back to "idle" at its end).
+std::shared_ptr<const platform::AnimatorController> TurretAnimatorController();
+
+// Fills a turret template: network view, animator, its own audio source with the shot sound, a box
+// body that takes enemy contacts (a dynamic rigid body held in place, since the enemies have none),
+// the cannon above it, a world-space health bar and the turret itself at full health.
+void BuildTurret(platform::GameObject& root);
