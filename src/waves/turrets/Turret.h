@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/ui/Graphic.h"
+#include "player/interaction/InteractionKinds.h"
 
 class EnemyAI;
 class WaveSpawner;
@@ -19,7 +20,7 @@ class WaveSpawner;
 // A placed defence owned by the player who dropped it. While enabled it is a target for the enemies;
 // it aims at the nearest enemy the director knows of and shoots it on its owner's client, and enemies
 // touching it wear its health down. The health is shared by "UpdateHealth"; at zero it goes.
-class Turret : public platform::Component {
+class Turret : public platform::Component, public InteractionKindOf<InteractionKind::Turret> {
 public:
     // Argument: the turret's object.
     using EnableDisableEvent = platform::StaticEvent<platform::GameObject*>;
