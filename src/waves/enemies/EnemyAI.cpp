@@ -18,6 +18,7 @@ using platform::net::CallTarget;
 using platform::net::NetworkClient;
 
 void EnemyAI::Awake() {
+    Item1::Awake();
     RegisterMethod("EnemyAttack", &EnemyAI::EnemyAttack);
     RegisterMethod("OnEnemyHit", &EnemyAI::OnEnemyHit);
     RegisterMethod("DestroyResource", &EnemyAI::DestroyResource);
@@ -29,6 +30,7 @@ void EnemyAI::Awake() {
 }
 
 void EnemyAI::Start() {
+    Item1::Start();
     waveSpawner = world().FindObjectOfType<WaveSpawner>();
     if (!waveSpawner) {
         Debug::LogError("The enemy '" + gameObject().GetName() +

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "items/IInteractable.h"
+#include "items/Item1.h"
 #include "player/interaction/InteractionKinds.h"
 #include <string>
 
@@ -20,9 +20,7 @@ class NetworkClient;
 // A networked enemy, a room object spawned by the wave director. The master client runs it: it picks
 // the nearest target, walks to it over the navigation mesh, attacks it up close and reports its death.
 // Every client applies its remote calls: the attack collider, the hits and the removal.
-class EnemyAI : public platform::net::NetworkedComponent,
-                public IInteractable,
-                public InteractionKindOf<InteractionKind::Enemy> {
+class EnemyAI : public Item1, public InteractionKindOf<InteractionKind::Enemy> {
 public:
     static constexpr const char* kDeathState = "Two Handed Sword Death";
     static constexpr const char* kAttackState = "attack";
@@ -35,7 +33,6 @@ public:
     platform::Ref<platform::GameObject> damageCollider;  // direct child tagged "Damage", a trigger, inactive
     platform::Ref<platform::GameObject> hitVFX;          // only its presence matters: without it no hit is sent
     int health = 0;
-    platform::Ref<platform::net::NetworkView> view;
     platform::Ref<platform::NavMeshAgent> agent;
     platform::Ref<WaveSpawner> waveSpawner;
     bool isRemovedFromWave = false;  // the kill has been reported
