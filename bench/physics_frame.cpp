@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/RunAndReport.h"
+
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -136,12 +138,9 @@ BENCHMARK(LateWaveFixedStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("One fixed step of a late wave (%d agents, %d dynamic bodies, 500 static colliders, %d triggers): "
-                "%.3f ms (budget 0.5 ms)\n",
-                kAgents, kBodies, kAgents, g_microsecondsPerStep / 1000.0);
-    return 0;
+    return RunBenchmarksAndReport(argc, argv, [] {
+        std::printf("One fixed step of a late wave (%d agents, %d dynamic bodies, 500 static colliders, %d triggers): "
+                    "%.3f ms (budget 0.5 ms)\n",
+                    kAgents, kBodies, kAgents, g_microsecondsPerStep / 1000.0);
+    });
 }

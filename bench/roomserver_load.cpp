@@ -6,6 +6,8 @@
 // delivery latency percentiles (send to receipt at another client, through the server), and at the
 // end the largest room count that still holds a quarter of a core and a 99th percentile under 5 ms.
 #include <benchmark/benchmark.h>
+
+#include "support/RunAndReport.h"
 #include <enet/enet.h>
 #include <pthread.h>
 #include <time.h>
@@ -338,15 +340,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    int largest = 0;
-    for (const auto& [rooms, r] : g_results) {
-        if (r.ready && r.cpuShare < 0.25 && r.p99 < 0.005) largest = std::max(largest, rooms);
-    }
-    std::printf("Largest room count holding under 0.25 core and p99 under 5 ms: %d rooms (%d clients)\n",
-                largest, largest * kClientsPerRoom);
-    return 0;
+    return RunBenchmarksAndReport(argc, argv, [] {
+        int largest = 0;
+        for (const auto& [rooms, r] : g_results) {
+            if (r.ready && r.cpuShare < 0.25 && r.p99 < 0.005) largest = std::max(largest, rooms);
+        }
+        std::printf("Largest room count holding under 0.25 core and p99 under 5 ms: %d rooms (%d clients)\n",
+                    largest, largest * kClientsPerRoom);
+    });
 }

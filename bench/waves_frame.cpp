@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/RunAndReport.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -244,12 +246,9 @@ BENCHMARK(WaveThirtyFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("Wave 30 in a room of %d (%d enemies): master's World %.3f ms per frame (budget 1 ms), "
-                "all %d Worlds %.3f ms (budget 4 ms)\n",
-                kDevices, g_enemies, g_masterMs, kDevices, g_roomMs);
-    return 0;
+    return RunBenchmarksAndReport(argc, argv, [] {
+        std::printf("Wave 30 in a room of %d (%d enemies): master's World %.3f ms per frame (budget 1 ms), "
+                    "all %d Worlds %.3f ms (budget 4 ms)\n",
+                    kDevices, g_enemies, g_masterMs, kDevices, g_roomMs);
+    });
 }

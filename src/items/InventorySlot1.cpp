@@ -71,7 +71,7 @@ void InventorySlot1::Clear() {
         world().DestroyImmediate(&shown->gameObject());
     }
     icon.Reset();
-    if (itemsAmount) itemsAmount->text = "0";
+    if (itemsAmount) itemsAmount->text.assign(1, '0');  // (a plain "0" trips a false GCC 12 warning)
 }
 
 void InventorySlot1::CopySlot(InventorySlot1& other) {
