@@ -1,0 +1,12 @@
+#include "content/GameContent.h"
+
+#include "platform/core/World.h"
+
+namespace content {
+
+void RegisterGameContent(platform::World& world) {
+    // Each area of the game registers its own scenes and templates here.
+    (void)world;
+}
+
+}  // namespace content
