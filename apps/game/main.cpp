@@ -1,133 +1,151 @@
-// The game client. It opens a window and plays a small stand-in scene (the game's own scenes are not
-// built yet); with --headless, or without a display, it runs the same scene without a window and
-// prints its log.
+// The game client: one device's World with the game's content, played in a desktop window, or without
+// one (--headless) for smoke runs and scripted players.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <string>
+#include <thread>
 
+#include "Options.h"
+#include "content/GameContent.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopClient.h"
 #include "platform/input/Input.h"
 #include "platform/math/NumberFormat.h"
-#include "platform/math/Quaternion.h"
-#include "platform/render/Camera.h"
-#include "platform/render/PrimitiveMeshes.h"
-#include "platform/render/Renderer.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/UiRect.h"
-#include "player/stats/PlayerStatsAsset.h"
+#include "platform/net/client/NetworkClient.h"
+#include "platform/net/client/NetworkView.h"
+#include "platform/render/QualitySettings.h"
 
 using namespace platform;
 
 namespace {
 
-// Walks a stand-in body with the movement axes and keeps the camera behind it.
-class StandInWalker : public Component {
-public:
-    Ref<GameObject> cameraObject;
-    float speed = 5.0f;
+// SIGINT and SIGTERM end the run at the end of the frame, so the room sees the player leave.
+volatile std::sig_atomic_t g_stop = 0;
+void OnStopSignal(int) { g_stop = 1; }
 
-    void Start() override { StartCoroutine(Report()); }
-    void Update() override {
-        Input& input = world().GetService<Input>();
-        const glm::vec3 move(input.GetAxisRaw("Horizontal"), 0.0f, input.GetAxisRaw("Vertical"));
-        transform().Translate(move * speed * world().DeltaTime(), Space::World);
-        if (GameObject* cam = cameraObject.Get()) {
-            cam->transform().SetPosition(transform().GetPosition() + glm::vec3(0, 4, -8));
-            cam->transform().LookAt(transform().GetPosition() + glm::vec3(0, 1, 0));
-        }
+// The profile's own folder, so that the same player signs in again on the next run and two clients on
+// one machine are two players.
+std::filesystem::path DataFolder(const ClientOptions& options) {
+    if (!options.dataDir.empty()) return options.dataDir;
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return {};  // nowhere to keep it: a fresh folder for this run
     }
-
-private:
-    Routine Report() {
-        for (;;) {
-            co_await WaitForSeconds{2.0f};
-            const glm::vec3 p = transform().GetPosition();
-            Debug::Log("t=" + FormatF(world().TimeNow(), 1) + " s  stand-in at (" + FormatF(p.x, 1) + ", " +
-                       FormatF(p.z, 1) + ")");
-        }
-    }
-};
-
-GameObject* MakeShape(World& w, const std::string& name, PrimitiveType type, glm::vec3 at, glm::vec3 scale,
-                      Color color) {
-    GameObject* go = w.CreateGameObject(name);
-    go->transform().SetPosition(at);
-    go->transform().SetLocalScale(scale);
-    go->AddComponent<MeshFilter>()->mesh = PrimitiveMesh(type);
-    go->AddComponent<MeshRenderer>()->SetMaterial(Material::Create(name, color));
-    return go;
+    return base / "survival" / options.profile;
 }
 
-void BuildStandInScene(World& w) {
-    GameObject* camera = w.CreateGameObject("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->AddComponent<Camera>();
-    MakeShape(w, "Ground", PrimitiveType::Plane, {0, 0, 0}, {4, 1, 4}, Color(0.35f, 0.55f, 0.3f, 1));
-    for (int i = 0; i < 6; ++i) {
-        MakeShape(w, "Crate", PrimitiveType::Box, {-10.0f + 4.0f * i, 0.5f, 8}, {1, 1, 1}, Color(0.6f, 0.45f, 0.25f, 1));
+// One line per character: whose it is and where it stands. Printed, not logged: the game scene turns
+// the log's output off.
+void TracePlayers(World& world) {
+    std::string line = "t=" + FormatF(world.TimeNow(), 1) + " scene=" + world.ActiveSceneName();
+    for (GameObject* player : world.FindGameObjectsWithTag("Player")) {
+        const glm::vec3 p = player->transform().GetPosition();
+        std::string owner = "local";
+        if (auto* view = player->GetComponent<net::NetworkView>()) {
+            owner = (view->IsMine() ? "mine:" : "other:") + std::to_string(view->ViewId());
+        }
+        line.append(" player[").append(owner).append("]=(").append(FormatF(p.x, 2)).append(",");
+        line.append(FormatF(p.y, 2)).append(",").append(FormatF(p.z, 2)).append(")");
     }
-    GameObject* body = MakeShape(w, "Stand-in", PrimitiveType::Capsule, {0, 1, 0}, {1, 1, 1}, Color(0.2f, 0.4f, 0.9f, 1));
-    body->AddComponent<StandInWalker>()->cameraObject = camera;
-
-    GameObject* hud = w.CreateGameObject("HUD");
-    hud->AddComponent<UiRect>();
-    hud->AddComponent<Canvas>();
-    GameObject* label = w.CreateGameObject("Caption", &hud->transform());
-    auto* rect = label->AddComponent<UiRect>();
-    rect->anchorMin = rect->anchorMax = glm::vec2(0.5f, 1.0f);
-    rect->pivot = glm::vec2(0.5f, 1.0f);
-    rect->anchoredPosition = glm::vec2(0, -12);
-    rect->size = glm::vec2(640, 40);
-    auto* text = label->AddComponent<Text>();
-    text->text = "WASD walks. The game's own scenes are still being built.";
-    text->fontSize = 20;
-    text->alignment = TextAnchor::MiddleCenter;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
-struct Options {
-    bool headless = false;
-    int frames = -1;  // until the window closes
-};
-
-Options ParseOptions(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--headless") options.headless = true;
-        if (arg == "--frames" && i + 1 < argc) options.frames = std::max(1, std::atoi(argv[++i]));
+// Without a window the World still runs in real time, so that it keeps pace with the other clients of
+// its room.
+void RunHeadless(World& world, const ClientOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    const int rate = world.GetService<QualitySettings>().TargetFrameRate();
+    const auto frame = std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60));
+    const float dt = static_cast<float>(frame.count());
+    auto due = Clock::now();
+    double nextTrace = 1.0;
+    int frames = 0;
+    for (; !g_stop && (options.frames < 0 || frames < options.frames); ++frames) {
+        if (options.walk) world.GetService<Input>().SetAxis("Vertical", 1.0f);
+        world.Step(dt);
+        if (options.tracePlayers && world.TimeNow() >= nextTrace) {
+            TracePlayers(world);
+            nextTrace += 1.0;
+        }
+        due += std::chrono::duration_cast<Clock::duration>(frame);
+        std::this_thread::sleep_until(due);
     }
-    return options;
+    Debug::Log("ran " + std::to_string(frames) + " frames (" + FormatF(world.TimeNow(), 2) +
+               " s of game time)");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Options options = ParseOptions(argc, argv);
+    std::string error;
+    const auto parsed = ParseClientOptions(argc, argv, error);
+    if (!parsed) {
+        std::cerr << "game: " << error << "\n" << kClientUsage;
+        return 2;
+    }
+    const ClientOptions& options = *parsed;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
     WorldConfig config;
     config.name = "phone";
+    config.persistentDataPath = DataFolder(options);
+    if (!config.persistentDataPath.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(config.persistentDataPath, ec);
+        if (ec) {
+            std::cerr << "game: the data folder " << config.persistentDataPath << " could not be made: " << ec.message()
+                      << "\n";
+            return 1;
+        }
+    }
     World world(config);
     World::Scope scope(world);
 
-    world.Scenes().Register("StandIn", BuildStandInScene);
+    if (!options.serverHost.empty()) {
+        auto& settings = world.GetService<net::NetworkClient>().Settings();
+        settings.serverHost = options.serverHost;
+        settings.serverPort = options.serverPort ? options.serverPort : net::kDefaultRoomServerPort;
+        settings.inProcessServer.reset();
+    }
+    content::RegisterGameContent(world);
     world.ActiveSceneChanged().Add([](const std::string& from, const std::string& to) {
         Debug::Log("scene '" + (from.empty() ? std::string("(none)") : from) + "' -> '" + to + "'");
     });
-    world.LoadScene("StandIn");
-    auto& stats = SO_PlayerStats::Instance().PlayerStats();
-    Debug::Log("player health " + FormatFloat(stats[CustomEnums::PlayerStats::Health]->GetStat()) + ", speed " +
-               FormatFloat(stats[CustomEnums::PlayerStats::Speed]->GetStat()));
-
-    DesktopClient client(world);
-    if (!options.headless && client.Open(DesktopOptions{})) {
-        for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-            if (!client.RunFrame()) break;
-        }
-        return 0;
+    const std::string firstScene = options.scene.empty() ? std::string(content::kFirstScene) : options.scene;
+    if (!world.Scenes().Find(firstScene)) {
+        std::cerr << "game: there is no scene '" << firstScene << "'\n";
+        return 2;
     }
-    if (!options.headless) Debug::LogWarning("no window could be opened; running without one");
-    const int frames = options.frames > 0 ? options.frames : 240;
-    for (int i = 0; i < frames; ++i) world.Step(1.0f / 60.0f);
-    Debug::Log("ran " + std::to_string(frames) + " frames (" + FormatF(world.TimeNow(), 2) + " s of game time)");
+    world.LoadScene(firstScene);
+
+    if (!options.headless) {
+        DesktopClient client(world);
+        DesktopOptions window;
+        window.width = options.width;
+        window.height = options.height;
+        if (client.Open(window)) {
+            double nextTrace = 1.0;
+            for (int frame = 0; !g_stop && (options.frames < 0 || frame < options.frames); ++frame) {
+                if (!client.RunFrame()) break;
+                if (options.tracePlayers && world.TimeNow() >= nextTrace) {
+                    TracePlayers(world);
+                    nextTrace += 1.0;
+                }
+            }
+            return 0;
+        }
+        Debug::LogWarning("no window could be opened; running without one");
+    }
+    RunHeadless(world, options);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/desktop/SceneView.h"
 #include "platform/input/Input.h"
+#include "platform/desktop/GlRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Screen.h"
 
@@ -31,25 +32,47 @@ bool DesktopClient::Open(const DesktopOptions& options) {
 }
 
 void DesktopClient::ApplyDisplaySettings() {
-    const int interval = world_.GetService<QualitySettings>().VSyncCount() > 0 ? 1 : 0;
-    if (interval != swapInterval_) {
-        window_.SetSwapInterval(interval);
-        swapInterval_ = interval;
+    const int count = world_.GetService<QualitySettings>().VSyncCount();
+    if (count == vSyncCount_) return;
+    vSyncCount_ = count;
+    vSyncHonoured_ = window_.SetSwapInterval(count) || (count > 1 && window_.SetSwapInterval(1));
+    if (count > 0 && !vSyncHonoured_) {
+        world_.GetLog().Info("The display does not wait for its refresh; frames are paced by the clock instead.");
     }
 }
 
-void DesktopClient::PaceFrame() {
-    // Without vertical sync, the target frame rate caps how often frames are drawn.
-    const int target = world_.GetService<QualitySettings>().TargetFrameRate();
-    if (swapInterval_ > 0 || target <= 0) return;
-    const double frameSeconds = 1.0 / target;
-    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
-    if (elapsed < frameSeconds) SDL_Delay(static_cast<Uint32>((frameSeconds - elapsed) * 1000.0));
+void DesktopClient::ApplyCursor() {
+    const Input& input = world_.GetService<Input>();
+    const bool locked = input.CursorLockState() == CursorLockMode::Locked;
+    const bool confined = input.CursorLockState() == CursorLockMode::Confined;
+    const int state = (locked ? 1 : 0) | (confined ? 2 : 0) | (input.CursorVisible() ? 4 : 0);
+    if (state == cursorState_) return;
+    cursorState_ = state;
+    window_.SetCursor(locked, confined, input.CursorVisible());
+}
+
+namespace {
+double MillisecondsBetween(uint64_t from, uint64_t to) {
+    return static_cast<double>(to - from) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
+
+void DesktopClient::PaceFrame(uint64_t frameStart) {
+    // A display that waits for its refresh paces the frames itself; otherwise the target frame rate
+    // does, or the refresh rate the sync asked for when the display ignored it.
+    const QualitySettings& quality = world_.GetService<QualitySettings>();
+    const int count = quality.VSyncCount();
+    if (count > 0 && vSyncHonoured_) return;
+    const int target = count > 0 ? window_.RefreshRate() / count : quality.TargetFrameRate();
+    if (target <= 0) return;
+    const double budget = 1000.0 / target;
+    const double elapsed = MillisecondsBetween(frameStart, SDL_GetPerformanceCounter());
+    if (elapsed < budget) SDL_Delay(static_cast<Uint32>(budget - elapsed));
 }
 
 bool DesktopClient::RunFrame(float dt) {
     if (!window_.IsOpen()) return false;
+    const uint64_t start = SDL_GetPerformanceCounter();
     const bool keepOpen = window_.PollEvents([this](const SDL_Event& event) { bridge_->Handle(event); });
     bridge_->EndOfEvents();
     if (!keepOpen) return false;
@@ -59,22 +82,32 @@ bool DesktopClient::RunFrame(float dt) {
         screen.SetResolution(window_.Width(), window_.Height());
         bridge_->SetScreenHeight(window_.Height());
     }
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (dt < 0.0f) dt = static_cast<float>(static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency());
-    lastCounter_ = now;
+    if (dt < 0.0f) dt = static_cast<float>(MillisecondsBetween(lastCounter_, start) / 1000.0);
+    lastCounter_ = start;
 
     world_.Step(dt);
     ApplyDisplaySettings();
+    ApplyCursor();
     audio_.Mix(world_, dt);
+    const uint64_t stepped = SDL_GetPerformanceCounter();
 
     CameraView camera;
     CollectScene(world_, window_.Height(), camera, items_);
-    renderer_.Render(camera, Lighting{}, items_, window_.Width(), window_.Height(),
+    renderer_.Render(camera, lighting_, items_, window_.Width(), window_.Height(),
                      world_.GetService<RenderPipeline>().RenderScale());
+    const uint64_t drawn = SDL_GetPerformanceCounter();
     painter_.Paint(world_, window_.Width(), window_.Height(), dt);
+    const uint64_t painted = SDL_GetPerformanceCounter();
     screen.SetFrameBuffer(renderer_.ReadFrame(window_.Width(), window_.Height()));
     window_.SwapBuffers();
-    PaceFrame();
+    const uint64_t done = SDL_GetPerformanceCounter();
+
+    times_.step = MillisecondsBetween(start, stepped);
+    times_.scene = MillisecondsBetween(stepped, drawn);
+    times_.ui = MillisecondsBetween(drawn, painted);
+    times_.readBack = MillisecondsBetween(painted, done);
+    times_.total = MillisecondsBetween(start, done);
+    PaceFrame(start);
     return true;
 }
 

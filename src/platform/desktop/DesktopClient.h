@@ -15,6 +15,15 @@ namespace platform {
 
 class World;
 
+// Where the last frame's time went, in milliseconds.
+struct FrameTimes {
+    double step = 0.0;      // the World's step and the audio mix
+    double scene = 0.0;     // collecting and drawing the 3D view
+    double ui = 0.0;        // drawing the UI
+    double readBack = 0.0;  // the screen read-back
+    double total = 0.0;     // the whole frame, without the pacing wait
+};
+
 struct DesktopOptions {
     std::string title = "Survival";
     int width = 1280;
@@ -37,9 +46,14 @@ public:
     // One displayed frame of `dt` seconds (measured when dt < 0). False once the window was closed.
     bool RunFrame(float dt = -1.0f);
 
+    const FrameTimes& LastFrameTimes() const { return times_; }
+    // The sun and the sky light the 3D view is drawn with.
+    Lighting& SceneLighting() { return lighting_; }
+
 private:
     void ApplyDisplaySettings();
-    void PaceFrame();
+    void ApplyCursor();
+    void PaceFrame(uint64_t frameStart);
 
     World& world_;
     Window window_;
@@ -48,8 +62,12 @@ private:
     AudioOutput audio_;
     std::unique_ptr<InputBridge> bridge_;
     std::vector<DrawItem> items_;
+    Lighting lighting_;
+    FrameTimes times_;
     uint64_t lastCounter_ = 0;
-    int swapInterval_ = -1;
+    int vSyncCount_ = -1;     // as last applied
+    bool vSyncHonoured_ = false;
+    int cursorState_ = -1;    // lock, confinement and visibility as last applied
 };
 
 }  // namespace platform

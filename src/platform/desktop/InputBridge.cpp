@@ -45,54 +45,76 @@ constexpr float kMouseAxisPerPixel = 0.1f;
 
 }  // namespace
 
+glm::vec2 InputBridge::ScreenPoint(int x, int y) const {
+    return glm::vec2(static_cast<float>(x), static_cast<float>(screenHeight_ - y));
+}
+
+void InputBridge::Key(const SDL_KeyboardEvent& event, bool down) {
+    const SDL_Keycode sym = event.keysym.sym;
+    // Editing keys repeat while held, as in any text box; text itself comes as SDL_TEXTINPUT.
+    if (down && sym == SDLK_BACKSPACE) input_.TypeText("\b");
+    if (down && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && !event.repeat) input_.TypeText("\n");
+    if (event.repeat) return;
+    if (sym == SDLK_a || sym == SDLK_LEFT) left_ = down;
+    if (sym == SDLK_d || sym == SDLK_RIGHT) right_ = down;
+    if (sym == SDLK_w || sym == SDLK_UP) up_ = down;
+    if (sym == SDLK_s || sym == SDLK_DOWN) down_ = down;
+    const KeyCode key = ToKeyCode(sym);
+    if (key == KeyCode::None) return;
+    if (down) {
+        heldKeys_.insert(key);
+        input_.PressKey(key);
+    } else if (heldKeys_.erase(key)) {
+        input_.ReleaseKey(key);
+    }
+}
+
 void InputBridge::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (event.key.repeat) return;
-            const bool down = event.type == SDL_KEYDOWN;
-            const SDL_Keycode sym = event.key.keysym.sym;
-            if (sym == SDLK_a || sym == SDLK_LEFT) left_ = down;
-            if (sym == SDLK_d || sym == SDLK_RIGHT) right_ = down;
-            if (sym == SDLK_w || sym == SDLK_UP) up_ = down;
-            if (sym == SDLK_s || sym == SDLK_DOWN) down_ = down;
-            const KeyCode key = ToKeyCode(sym);
-            if (key == KeyCode::None) return;
-            if (down) {
-                input_.PressKey(key);
-            } else {
-                input_.ReleaseKey(key);
-            }
-            return;
-        }
+        case SDL_KEYUP: Key(event.key, event.type == SDL_KEYDOWN); return;
         case SDL_TEXTINPUT: input_.TypeText(event.text.text); return;
         case SDL_MOUSEMOTION: {
-            const glm::vec2 at(static_cast<float>(event.motion.x), static_cast<float>(screenHeight_ - event.motion.y));
-            input_.SetMousePosition(at);
+            mouse_ = ScreenPoint(event.motion.x, event.motion.y);
+            input_.SetMousePosition(mouse_);
             input_.SetAxis("Mouse X", static_cast<float>(event.motion.xrel) * kMouseAxisPerPixel);
             input_.SetAxis("Mouse Y", static_cast<float>(-event.motion.yrel) * kMouseAxisPerPixel);
-            if (event.motion.state & SDL_BUTTON_LMASK) input_.PointerMove(kMouseLeftPointer, at);
-            if (event.motion.state & SDL_BUTTON_RMASK) input_.PointerMove(kMouseRightPointer, at);
+            for (int pointer : heldPointers_) input_.PointerMove(pointer, mouse_);
             return;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            const glm::vec2 at(static_cast<float>(event.button.x), static_cast<float>(screenHeight_ - event.button.y));
+            mouse_ = ScreenPoint(event.button.x, event.button.y);
+            const int pointer = PointerOf(event.button.button);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
-                input_.PointerDown(PointerOf(event.button.button), at);
-            } else {
-                input_.PointerUp(PointerOf(event.button.button), at);
+                if (heldPointers_.insert(pointer).second) input_.PointerDown(pointer, mouse_);
+            } else if (heldPointers_.erase(pointer)) {
+                input_.PointerUp(pointer, mouse_);
             }
             return;
         }
         case SDL_MOUSEWHEEL: input_.Scroll(static_cast<float>(event.wheel.y) * 0.1f); return;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            return;
         default: return;
     }
 }
 
+void InputBridge::ReleaseAll() {
+    for (KeyCode key : heldKeys_) input_.ReleaseKey(key);
+    heldKeys_.clear();
+    for (int pointer : heldPointers_) input_.PointerUp(pointer, mouse_);
+    heldPointers_.clear();
+    left_ = right_ = up_ = down_ = false;
+}
+
 void InputBridge::EndOfEvents() {
-    input_.SetAxis("Horizontal", static_cast<float>(right_) - static_cast<float>(left_));
-    input_.SetAxis("Vertical", static_cast<float>(up_) - static_cast<float>(down_));
+    const glm::vec2 keys(static_cast<float>(right_) - static_cast<float>(left_),
+                         static_cast<float>(up_) - static_cast<float>(down_));
+    if (keys.x != fed_.x) input_.SetAxis("Horizontal", keys.x);
+    if (keys.y != fed_.y) input_.SetAxis("Vertical", keys.y);
+    fed_ = keys;
 }
 
 }  // namespace platform

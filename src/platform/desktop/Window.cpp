@@ -56,6 +56,20 @@ void Window::SwapBuffers() {
 
 bool Window::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0 || mode.refresh_rate <= 0) return 60;
+    return mode.refresh_rate;
+}
+
+void Window::SetCursor(bool locked, bool confined, bool visible) {
+    if (!window_) return;
+    SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowGrab(window_, (locked || confined) ? SDL_TRUE : SDL_FALSE);
+    SDL_ShowCursor(visible && !locked ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void Window::Close() {
     if (context_) SDL_GL_DeleteContext(context_);
     context_ = nullptr;

@@ -25,8 +25,12 @@ public:
     // Delivers the pending events; returns false once the user asked to close the window.
     bool PollEvents(const std::function<void(const SDL_Event&)>& onEvent);
     void SwapBuffers();
-    // 1 waits for the display's refresh, 0 does not; false when the driver refuses.
+    // N waits for N of the display's refreshes, 0 does not; false when the driver refuses.
     bool SetSwapInterval(int interval);
+    // The display's refresh rate, 60 when it does not say.
+    int RefreshRate() const;
+    // Locked: the cursor is hidden and only its motion counts; confined: it cannot leave the window.
+    void SetCursor(bool locked, bool confined, bool visible);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

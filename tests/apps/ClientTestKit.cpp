@@ -1,0 +1,128 @@
+#include "ClientTestKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiRect.h"
+
+using namespace platform;
+
+namespace client_test {
+
+bool RunUntil(DesktopClient& client, const std::function<bool()>& done, int maxFrames, float dt) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (done()) return true;
+        if (!client.RunFrame(dt)) return false;
+    }
+    return done();
+}
+
+void Click(DesktopClient& client, World& world, GameObject& widget) {
+    const glm::vec2 at = RectOf(widget).ScreenRect().Center();
+    Input& input = world.GetService<Input>();
+    input.SetMousePosition(at);
+    input.PointerDown(kMouseLeftPointer, at);
+    client.RunFrame(1.0f / 60.0f);
+    input.PointerUp(kMouseLeftPointer, at);
+    client.RunFrame(1.0f / 60.0f);
+}
+
+Button* FindButton(World& world, const std::string& text) {
+    for (Button* button : world.FindObjectsOfType<Button>()) {
+        if (!button->IsInteractable()) continue;
+        if (button->gameObject().GetName() == text) return button;
+        Text* label = button->gameObject().GetComponentInChildren<Text>();
+        if (label && label->text == text) return button;
+    }
+    return nullptr;
+}
+
+Renderer* FindGround(World& world) {
+    Renderer* best = nullptr;
+    float widest = 0.0f;
+    for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
+        auto* filter = renderer->GetComponent<MeshFilter>();
+        if (!filter || !filter->mesh || filter->mesh->vertices.empty()) continue;
+        const glm::mat4 model = renderer->transform().LocalToWorldMatrix();
+        glm::vec3 low(1e30f), high(-1e30f);
+        for (const glm::vec3& v : filter->mesh->vertices) {
+            const glm::vec3 p = glm::vec3(model * glm::vec4(v, 1.0f));
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        const float area = (high.x - low.x) * (high.z - low.z);
+        if (area > widest) {
+            widest = area;
+            best = renderer;
+        }
+    }
+    return best;
+}
+
+Rgb LitUpwardColor(const Color& color, const Lighting& light) {
+    const float diffuse = std::max(0.0f, glm::dot(glm::vec3(0, 1, 0), -glm::normalize(light.direction)));
+    const glm::vec3 lit = glm::vec3(color) * (light.ambient + light.color * diffuse);
+    auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return Rgb{channel(lit.x), channel(lit.y), channel(lit.z)};
+}
+
+namespace {
+bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+}  // namespace
+
+double ShareOfColor(const RgbImage& image, Rgb color, int tolerance) {
+    if (image.Pixels().empty()) return 0.0;
+    const auto count = std::count_if(image.Pixels().begin(), image.Pixels().end(),
+                                     [&](const Rgb& p) { return Near(p, color, tolerance); });
+    return static_cast<double>(count) / static_cast<double>(image.Pixels().size());
+}
+
+double ShareChanged(const RgbImage& a, const RgbImage& b, int tolerance) {
+    if (a.Pixels().size() != b.Pixels().size() || a.Pixels().empty()) return 1.0;
+    size_t changed = 0;
+    for (size_t i = 0; i < a.Pixels().size(); ++i) changed += Near(a.Pixels()[i], b.Pixels()[i], tolerance) ? 0 : 1;
+    return static_cast<double>(changed) / static_cast<double>(a.Pixels().size());
+}
+
+HudCheck CheckUiImages(World& world, const RgbImage& frame) {
+    HudCheck result;
+    const std::vector<Graphic*> list = world.GetService<EventSystem>().DrawList();
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto* image = dynamic_cast<Image*>(list[i]);
+        if (!image || image->color.w < 0.99f) continue;
+        if (image->type == ImageType::Filled && image->GetFillAmount() < 1.0f) continue;
+        if (image->gameObject().GetComponentInParent<ScrollView>()) continue;  // may be scrolled out of view
+        if (auto* widget = image->GetComponent<Selectable>(); widget && !widget->IsInteractable()) continue;
+        const Rect r = image->rectTransform().ScreenRect();
+        const glm::vec2 middle = r.Center();
+        if (r.width < 4 || r.height < 4 || middle.x < 0 || middle.y < 0 || middle.x >= frame.Width() ||
+            middle.y >= frame.Height()) {
+            continue;
+        }
+        const bool covered = std::any_of(list.begin() + static_cast<long>(i) + 1, list.end(), [&](Graphic* g) {
+            return g->rectTransform().ScreenRect().Contains(middle);
+        });
+        if (covered) continue;
+        ++result.checked;
+        auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        const Rgb expected{channel(image->color.x), channel(image->color.y), channel(image->color.z)};
+        if (Near(frame.GetPixel(static_cast<int>(middle.x), static_cast<int>(middle.y)), expected, 6)) {
+            ++result.shown;
+        } else if (result.firstMissing.empty()) {
+            result.firstMissing = image->gameObject().GetName();
+        }
+    }
+    return result;
+}
+
+}  // namespace client_test

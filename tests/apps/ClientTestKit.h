@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/desktop/DesktopClient.h"
+#include "platform/render/Color.h"
+#include "platform/render/RgbImage.h"
+
+namespace platform {
+class Button;
+class GameObject;
+class Renderer;
+class World;
+}  // namespace platform
+
+namespace client_test {
+
+// Runs displayed frames of a fixed length until `done` holds; false when it did not within `maxFrames`.
+bool RunUntil(platform::DesktopClient& client, const std::function<bool()>& done, int maxFrames,
+              float dt = 1.0f / 60.0f);
+
+// A click on a widget's middle, fed to the World's input as the mouse does: pressed for one frame,
+// released at the next.
+void Click(platform::DesktopClient& client, platform::World& world, platform::GameObject& widget);
+
+// The first interactable button, active in the hierarchy, whose object's name or label text is `text`.
+platform::Button* FindButton(platform::World& world, const std::string& text);
+
+// The renderer covering the widest stretch of x-z ground: the ground of a scene.
+platform::Renderer* FindGround(platform::World& world);
+
+// The colour a flat, upward-facing surface of `color` shows under the client's light.
+platform::Rgb LitUpwardColor(const platform::Color& color, const platform::Lighting& light);
+
+// The share of pixels (0..1) within `tolerance` of `color` on each channel.
+double ShareOfColor(const platform::RgbImage& image, platform::Rgb color, int tolerance = 12);
+
+// The share of pixels (0..1) that differ between two frames of one size by more than `tolerance`.
+double ShareChanged(const platform::RgbImage& a, const platform::RgbImage& b, int tolerance = 8);
+
+// The World's opaque UI images checked against the frame: every image whose middle no other graphic
+// drawn after it covers must show its own colour there.
+struct HudCheck {
+    int checked = 0;
+    int shown = 0;
+    std::string firstMissing;  // the name of an image that was not on the screen
+};
+HudCheck CheckUiImages(platform::World& world, const platform::RgbImage& frame);
+
+}  // namespace client_test
