@@ -93,6 +93,7 @@ bool DesktopClient::RunFrame(float dt) {
 
     CameraView camera;
     CollectScene(world_, window_.Height(), camera, items_);
+    const uint64_t collected = SDL_GetPerformanceCounter();
     renderer_.Render(camera, lighting_, items_, window_.Width(), window_.Height(),
                      world_.GetService<RenderPipeline>().RenderScale());
     const uint64_t drawn = SDL_GetPerformanceCounter();
@@ -103,7 +104,8 @@ bool DesktopClient::RunFrame(float dt) {
     const uint64_t done = SDL_GetPerformanceCounter();
 
     times_.step = MillisecondsBetween(start, stepped);
-    times_.scene = MillisecondsBetween(stepped, drawn);
+    times_.collect = MillisecondsBetween(stepped, collected);
+    times_.scene = MillisecondsBetween(collected, drawn);
     times_.ui = MillisecondsBetween(drawn, painted);
     times_.readBack = MillisecondsBetween(painted, done);
     times_.total = MillisecondsBetween(start, done);

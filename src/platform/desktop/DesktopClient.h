@@ -18,7 +18,8 @@ class World;
 // Where the last frame's time went, in milliseconds.
 struct FrameTimes {
     double step = 0.0;      // the World's step and the audio mix
-    double scene = 0.0;     // collecting and drawing the 3D view
+    double collect = 0.0;   // gathering the camera and the renderers
+    double scene = 0.0;     // drawing the 3D view
     double ui = 0.0;        // drawing the UI
     double readBack = 0.0;  // the screen read-back
     double total = 0.0;     // the whole frame, without the pacing wait

@@ -1,10 +1,13 @@
 #include "platform/desktop/GlRenderer.h"
 
+#include "platform/desktop/MeshDetail.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -16,30 +19,44 @@ namespace {
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
-uniform mat4 model;
+// Per instance: the model matrix, the normal matrix's columns and the colour.
+layout(location = 2) in mat4 model;
+layout(location = 6) in vec3 normalColumn0;
+layout(location = 7) in vec3 normalColumn1;
+layout(location = 8) in vec3 normalColumn2;
+layout(location = 9) in vec4 color;
 uniform mat4 viewProjection;
-uniform mat3 normalMatrix;
 out vec3 worldNormal;
+out vec4 tint;
 void main() {
-    worldNormal = normalMatrix * normal;
+    worldNormal = mat3(normalColumn0, normalColumn1, normalColumn2) * normal;
+    tint = color;
     gl_Position = viewProjection * model * vec4(position, 1.0);
 }
 )";
 
 const char* kFragmentShader = R"(#version 330 core
 in vec3 worldNormal;
-uniform vec4 color;
+in vec4 tint;
 uniform vec3 lightDirection;
 uniform vec3 lightColor;
 uniform vec3 ambient;
 uniform int lit;
 out vec4 fragment;
 void main() {
-    if (lit == 0) { fragment = color; return; }
+    if (lit == 0) { fragment = tint; return; }
     float diffuse = max(dot(normalize(worldNormal), -normalize(lightDirection)), 0.0);
-    fragment = vec4(color.rgb * (ambient + lightColor * diffuse), color.a);
+    fragment = vec4(tint.rgb * (ambient + lightColor * diffuse), tint.a);
 }
 )";
+
+// Meshes of more triangles than this get a coarse copy of kFarCells cells a side, drawn while the shape
+// spans fewer than kFarPixels on the screen.
+constexpr size_t kDetailedTriangles = 200;
+constexpr int kFarCells = 7;
+constexpr float kFarPixels = 160.0f;
+
+constexpr GLsizei kInstanceStride = sizeof(float) * 29;  // model 16, normal matrix 9, colour 4
 
 }  // namespace
 
@@ -47,6 +64,7 @@ GlRenderer::~GlRenderer() {
     if (!ready_) return;
     for (auto& [key, mesh] : meshes_) Free(mesh);
     FreeOffscreen();
+    glDeleteBuffers(1, &instanceBuffer_);
     glDeleteProgram(program_);
 }
 
@@ -84,6 +102,8 @@ bool GlRenderer::PrepareOffscreen(int width, int height) {
 }
 
 void GlRenderer::Free(GpuMesh& mesh) {
+    if (mesh.far) Free(*mesh.far);
+    mesh.far.reset();
     glDeleteBuffers(1, &mesh.vertexBuffer);
     glDeleteBuffers(1, &mesh.indexBuffer);
     glDeleteVertexArrays(1, &mesh.vao);
@@ -122,14 +142,12 @@ bool GlRenderer::Initialize() {
         log_.Error("The shader program did not link.");
         return false;
     }
-    uModel_ = glGetUniformLocation(program_, "model");
     uViewProjection_ = glGetUniformLocation(program_, "viewProjection");
-    uNormalMatrix_ = glGetUniformLocation(program_, "normalMatrix");
-    uColor_ = glGetUniformLocation(program_, "color");
     uLightDirection_ = glGetUniformLocation(program_, "lightDirection");
     uLightColor_ = glGetUniformLocation(program_, "lightColor");
     uAmbient_ = glGetUniformLocation(program_, "ambient");
     uLit_ = glGetUniformLocation(program_, "lit");
+    glGenBuffers(1, &instanceBuffer_);
     ready_ = true;
     return true;
 }
@@ -142,19 +160,36 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>&
                          mesh.triangleCount == source->triangles.size();
     if (current) return &mesh;
     if (mesh.vao) Free(mesh);
+    FillBuffers(mesh, *source);
+    mesh.source = source;
+    mesh.vertexCount = source->vertices.size();
+    mesh.triangleCount = source->triangles.size();
+    mesh.radius = 0.0f;
+    for (const glm::vec3& p : source->vertices) mesh.radius = std::max(mesh.radius, glm::length(p));
+    // Detailed meshes get a coarse copy for when they are small on the screen.
+    if (source->triangles.size() / 3 > kDetailedTriangles) {
+        auto coarse = SimplifiedMesh(*source, kFarCells);
+        if (coarse->triangles.size() >= 3 && coarse->triangles.size() < source->triangles.size()) {
+            mesh.far = std::make_unique<GpuMesh>();
+            FillBuffers(*mesh.far, *coarse);
+        }
+    }
+    return &mesh;
+}
 
+void GlRenderer::FillBuffers(GpuMesh& mesh, const Mesh& source) {
     std::vector<float> interleaved;
-    interleaved.reserve(source->vertices.size() * 6);
-    for (size_t i = 0; i < source->vertices.size(); ++i) {
-        const glm::vec3& p = source->vertices[i];
-        const glm::vec3 n = i < source->normals.size() ? source->normals[i] : glm::vec3(0, 1, 0);
+    interleaved.reserve(source.vertices.size() * 6);
+    for (size_t i = 0; i < source.vertices.size(); ++i) {
+        const glm::vec3& p = source.vertices[i];
+        const glm::vec3 n = i < source.normals.size() ? source.normals[i] : glm::vec3(0, 1, 0);
         interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
     std::vector<uint32_t> indices;
-    indices.reserve(source->triangles.size());
-    for (int index : source->triangles) {
+    indices.reserve(source.triangles.size());
+    for (int index : source.triangles) {
         // Bad indexes would read outside the vertex buffer: a broken mesh is drawn without them.
-        if (index >= 0 && static_cast<size_t>(index) < source->vertices.size()) indices.push_back(static_cast<uint32_t>(index));
+        if (index >= 0 && static_cast<size_t>(index) < source.vertices.size()) indices.push_back(static_cast<uint32_t>(index));
     }
     indices.resize(indices.size() - indices.size() % 3);
 
@@ -172,12 +207,12 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>&
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    for (unsigned location = 2; location <= 9; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     glBindVertexArray(0);
-    mesh.source = source;
-    mesh.vertexCount = source->vertices.size();
-    mesh.triangleCount = source->triangles.size();
     mesh.indexCount = static_cast<int>(indices.size());
-    return &mesh;
 }
 
 void GlRenderer::ReleaseUnusedMeshes() {
@@ -197,16 +232,30 @@ glm::mat4 GlRenderer::ViewMatrix(const CameraView& camera) {
     return flip * glm::mat4_cast(glm::inverse(camera.rotation)) * glm::translate(glm::mat4(1.0f), -camera.position);
 }
 
-void GlRenderer::DrawMesh(const DrawItem& item, const glm::mat4& model, const glm::vec4& color, bool lit) {
-    const GpuMesh* mesh = Upload(item.mesh);
-    if (!mesh) return;
+void GlRenderer::AddInstance(const glm::mat4& model, const glm::vec4& color) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(uColor_, 1, glm::value_ptr(color));
-    glUniform1i(uLit_, lit ? 1 : 0);
-    glBindVertexArray(mesh->vao);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    const float* m = glm::value_ptr(model);
+    const float* n = glm::value_ptr(normalMatrix);
+    instances_.insert(instances_.end(), m, m + 16);
+    instances_.insert(instances_.end(), n, n + 9);
+    instances_.insert(instances_.end(), {color.x, color.y, color.z, color.w});
+}
+
+void GlRenderer::DrawRun(const GpuMesh& mesh, size_t firstInstance, size_t count, bool mirrored) {
+    // A mirrored shape (negative scale) turns its faces' winding around.
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t base = firstInstance * kInstanceStride;
+    auto at = [base](size_t floats) { return reinterpret_cast<void*>(base + floats * sizeof(float)); };
+    for (unsigned column = 0; column < 4; ++column) {
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(4 * column));
+    }
+    for (unsigned column = 0; column < 3; ++column) {
+        glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + 3 * column));
+    }
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
 }
 
 void GlRenderer::Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
@@ -227,6 +276,87 @@ void GlRenderer::Render(const CameraView& camera, const Lighting& light, const s
     glViewport(0, 0, width, height);
 }
 
+void GlRenderer::PlanDrawing(const CameraView& camera, const std::vector<DrawItem>& items, int height) {
+    // Pixels one world unit covers on the screen at a distance of one unit.
+    const float pixelsPerUnit =
+        static_cast<float>(height) / (2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
+    // Opaque shapes grouped by mesh, so each group is one instanced draw, and nearest first within it,
+    // so the depth test skips what they cover; then the seen-through ones farthest first, so each
+    // blends over what is behind it.
+    planned_.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        const GpuMesh* mesh = Upload(item.mesh);
+        if (!mesh) continue;
+        const glm::vec3 offset = glm::vec3(item.model[3]) - camera.position;
+        const float distance2 = glm::dot(offset, offset);
+        if (mesh->far) {
+            const float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                                          glm::length(glm::vec3(item.model[2]))});
+            const float across = 2.0f * mesh->radius * scale * pixelsPerUnit;
+            if (across * across < kFarPixels * kFarPixels * distance2) mesh = mesh->far.get();
+        }
+        planned_.push_back(Planned{i, mesh, distance2, item.color.w < 1.0f,
+                                   glm::determinant(glm::mat3(item.model)) < 0.0f});
+    }
+    std::sort(planned_.begin(), planned_.end(), [](const Planned& a, const Planned& b) {
+        if (a.transparent != b.transparent) return b.transparent;
+        if (a.transparent) return a.distance > b.distance;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.mirrored != b.mirrored) return b.mirrored;
+        return a.distance < b.distance;
+    });
+}
+
+void GlRenderer::DrawPlanned(const std::vector<DrawItem>& items) {
+    // Every instance of the frame goes up in one buffer; runs of one mesh are drawn together.
+    instances_.clear();
+    for (const Planned& p : planned_) AddInstance(items[p.item].model, items[p.item].color);
+    const size_t shapes = planned_.size();
+    for (const Planned& p : planned_) {
+        const DrawItem& item = items[p.item];
+        if (!item.outline) continue;
+        const glm::vec3 size(glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                             glm::length(glm::vec3(item.model[2])));
+        const glm::vec3 grow = (size + 2.0f * item.outlineWidth) / glm::max(size, glm::vec3(1e-4f));
+        AddInstance(item.model * glm::scale(glm::mat4(1.0f), grow), item.outlineColor);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+                 GL_STREAM_DRAW);
+
+    // Shapes mark the stencil where they are drawn; outlines then fill a slightly larger copy outside it.
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilMask(0xFF);
+    glUniform1i(uLit_, 1);
+    for (size_t begin = 0; begin < shapes;) {
+        const Planned& first = planned_[begin];
+        size_t end = begin + 1;
+        while (end < shapes && planned_[end].mesh == first.mesh && planned_[end].mirrored == first.mirrored &&
+               planned_[end].transparent == first.transparent) {
+            ++end;
+        }
+        // Seen-through shapes must not hide what lies behind them in the depth buffer.
+        glDepthMask(first.transparent ? GL_FALSE : GL_TRUE);
+        DrawRun(*first.mesh, begin, end - begin, first.mirrored);
+        begin = end;
+    }
+    glDepthMask(GL_TRUE);
+
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilMask(0x00);
+    glUniform1i(uLit_, 0);
+    size_t instance = shapes;
+    for (const Planned& p : planned_) {
+        if (items[p.item].outline) DrawRun(*p.mesh, instance++, 1, p.mirrored);
+    }
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glBindVertexArray(0);
+}
+
 void GlRenderer::DrawScene(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items,
                            int width, int height) {
     glViewport(0, 0, width, height);
@@ -234,7 +364,9 @@ void GlRenderer::DrawScene(const CameraView& camera, const Lighting& light, cons
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    // Closed shapes hide their back faces anyway; skipping them halves what the rasteriser fills.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -248,25 +380,10 @@ void GlRenderer::DrawScene(const CameraView& camera, const Lighting& light, cons
     glUniform3fv(uLightColor_, 1, glm::value_ptr(light.color));
     glUniform3fv(uAmbient_, 1, glm::value_ptr(light.ambient));
 
-    // Shapes mark the stencil where they are drawn; outlines then fill a slightly larger copy outside it.
-    glEnable(GL_STENCIL_TEST);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    glStencilFunc(GL_ALWAYS, 1, 0xFF);
-    glStencilMask(0xFF);
-    for (const DrawItem& item : items) DrawMesh(item, item.model, item.color, true);
-
-    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-    glStencilMask(0x00);
-    for (const DrawItem& item : items) {
-        if (!item.outline) continue;
-        const glm::vec3 size(glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
-                             glm::length(glm::vec3(item.model[2])));
-        const glm::vec3 grow = (size + 2.0f * item.outlineWidth) / glm::max(size, glm::vec3(1e-4f));
-        DrawMesh(item, item.model * glm::scale(glm::mat4(1.0f), grow), item.outlineColor, false);
-    }
-    glStencilMask(0xFF);
-    glDisable(GL_STENCIL_TEST);
-    glBindVertexArray(0);
+    PlanDrawing(camera, items, height);
+    DrawPlanned(items);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     ReleaseUnusedMeshes();
 }
 

@@ -41,7 +41,8 @@ struct Lighting {
 };
 
 // Draws meshes with one directional light and ambient light on an OpenGL 3.3 core context that the
-// caller has made current. Meshes are uploaded when first drawn and released once nothing holds them.
+// caller has made current. Meshes are uploaded when first drawn and released once nothing holds them;
+// the shapes sharing a mesh are drawn together, as instances.
 class GlRenderer {
 public:
     explicit GlRenderer(Log& log) : log_(log) {}
@@ -67,7 +68,10 @@ private:
         size_t triangleCount = 0;
         unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
+        float radius = 0.0f;           // of the sphere around the mesh's origin that holds it
+        std::unique_ptr<GpuMesh> far;  // the coarse copy, for detailed meshes
     };
+    void FillBuffers(GpuMesh& mesh, const Mesh& source);
     void Free(GpuMesh& mesh);
     bool PrepareOffscreen(int width, int height);
     void FreeOffscreen();
@@ -76,16 +80,28 @@ private:
     const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     void ReleaseUnusedMeshes();
     unsigned Compile(unsigned kind, const char* source);
-    void DrawMesh(const DrawItem& item, const glm::mat4& model, const glm::vec4& color, bool lit);
+    struct Planned {
+        size_t item;
+        const GpuMesh* mesh;
+        float distance;  // squared, from the camera
+        bool transparent;
+        bool mirrored;
+    };
+    void PlanDrawing(const CameraView& camera, const std::vector<DrawItem>& items, int height);
+    void DrawPlanned(const std::vector<DrawItem>& items);
+    void AddInstance(const glm::mat4& model, const glm::vec4& color);
+    void DrawRun(const GpuMesh& mesh, size_t firstInstance, size_t count, bool mirrored);
 
     Log& log_;
     unsigned program_ = 0;
-    int uModel_ = -1, uViewProjection_ = -1, uNormalMatrix_ = -1, uColor_ = -1, uLightDirection_ = -1,
-        uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1;
+    int uViewProjection_ = -1, uLightDirection_ = -1, uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1;
+    unsigned instanceBuffer_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     bool ready_ = false;
     unsigned offscreen_ = 0, offscreenColor_ = 0, offscreenDepth_ = 0;
     int offscreenWidth_ = 0, offscreenHeight_ = 0;
+    std::vector<Planned> planned_;  // this frame's items in drawing order
+    std::vector<float> instances_;  // their per-instance data, then the outlines'
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -93,6 +95,38 @@ TEST(RendererTest, DrawsLitShapesAndOutlinesIntoTheFramebuffer) {
     RgbImage half = renderer.ReadFrame(64, 64);
     EXPECT_GT(half.GetPixel(32, 32).r, 200);
     EXPECT_GT(half.GetPixel(1, 1).b, 200);
+}
+
+// Back faces are culled: a shape wound the wrong way would show its far inside, facing away from the
+// light, and come out dark.
+TEST(RendererTest, EveryShapeShowsItsLitOutsideFacingTheCamera) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    Log log;
+    log.SetOutputEnabled(false);
+    Window window(log);
+    ASSERT_TRUE(window.Open("culling test", 64, 64, false));
+    GlRenderer renderer(log);
+    ASSERT_TRUE(renderer.Initialize());
+    CameraView camera;
+    camera.position = {0, 4, -4};
+    camera.rotation = Euler(45, 0, 0);  // looking down at the origin, so a plane shows its top
+    Lighting light;
+    light.direction = camera.rotation * glm::vec3(0, 0, 1);  // along the view
+    light.ambient = {0, 0, 0};
+    light.color = {1, 1, 1};
+    for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
+                               PrimitiveType::Cylinder, PrimitiveType::Plane}) {
+        DrawItem item;
+        item.mesh = PrimitiveMesh(type);
+        item.model = glm::scale(glm::mat4(1.0f), glm::vec3(type == PrimitiveType::Plane ? 0.1f : 1.0f));
+        item.color = {1, 0, 0, 1};
+        renderer.Render(camera, light, {item}, 64, 64);
+        const Rgb middle = renderer.ReadFrame(64, 64).GetPixel(32, 32);
+        EXPECT_GT(middle.r, 120) << "shape " << static_cast<int>(type);
+    }
 }
 
 }  // namespace
