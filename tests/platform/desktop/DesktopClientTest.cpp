@@ -12,7 +12,11 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiRect.h"
 #include "support/WorldFixture.h"
 
@@ -65,6 +69,58 @@ TEST_F(DesktopClientTest, DrawsTheSceneAndTheUiIntoTheScreenReadBack) {
     const RgbImage& second = screen.FrameBuffer();
     EXPECT_GT(second.GetPixel(160, 120).g, 100) << "ground in the middle of the view";
     EXPECT_NE(second.Pixels(), first.Pixels());
+}
+
+// A widget of the HUD at a fixed place (bottom left corner at x, y) with a coloured picture.
+GameObject* Widget(World& w, Transform& parent, float x, float y, glm::vec2 size, Color color) {
+    GameObject* go = w.CreateGameObject("widget", &parent);
+    auto* rect = go->AddComponent<UiRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = glm::vec2(0, 0);
+    rect->anchoredPosition = glm::vec2(x, y);
+    rect->size = size;
+    go->AddComponent<Image>()->color = color;
+    return go;
+}
+
+TEST_F(DesktopClientTest, WidgetsShowTheirStateOnTheScreen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    GameObject* hud = world.CreateGameObject("HUD");
+    hud->AddComponent<UiRect>();
+    hud->AddComponent<Canvas>();
+    Transform& root = hud->transform();
+
+    GameObject* slider = Widget(world, root, 10, 10, {100, 20}, Color(0.2f, 0.2f, 0.2f, 1));
+    slider->AddComponent<Slider>()->SetValue(0.75f);
+
+    GameObject* view = Widget(world, root, 130, 10, {60, 60}, Color(0, 0, 0, 1));
+    GameObject* content = Widget(world, view->transform(), 0, -200, {60, 400}, Color(1, 0, 0, 1));
+    auto* scroll = view->AddComponent<ScrollView>();
+    scroll->content = content->GetComponent<UiRect>();
+
+    GameObject* off = Widget(world, root, 210, 10, {40, 40}, Color(1, 1, 1, 1));
+    off->AddComponent<Button>()->interactable = false;
+
+    GameObject* choice = Widget(world, root, 10, 200, {100, 20}, Color(0.3f, 0.3f, 0.3f, 1));
+    auto* dropdown = choice->AddComponent<Dropdown>();
+    dropdown->AddOptions(std::vector<std::string>{"Low", "High"});
+    dropdown->Show();
+
+    DesktopClient client(world);
+    ASSERT_TRUE(client.Open(DesktopOptions{"widgets", 320, 240, false}));
+    ASSERT_TRUE(client.RunFrame(1.0f / 60.0f));
+    const RgbImage& frame = world.GetService<Screen>().FrameBuffer();
+    EXPECT_GT(frame.GetPixel(50, 20).r, frame.GetPixel(100, 20).r + 40) << "the slider is filled to its value";
+    EXPECT_GT(frame.GetPixel(160, 40).r, 200) << "scrolled content in its view";
+    EXPECT_LT(frame.GetPixel(160, 80).r, 60) << "and cut off above it";
+    const Rgb faded = frame.GetPixel(230, 30);
+    EXPECT_GT(faded.r, 60);
+    EXPECT_LT(faded.r, 200) << "a button that can't be used is drawn faded";
+    const Rect entry = dropdown->EntryRect(1);
+    EXPECT_GT(frame.GetPixel(static_cast<int>(entry.x + entry.width - 4), static_cast<int>(entry.y + 4)).g, 200)
+        << "the open list of the dropdown";
 }
 
 }  // namespace
