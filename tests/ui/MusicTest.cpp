@@ -110,4 +110,19 @@ TEST(MusicInstanceTest, AskingWithNoControllerMakesOneWithAListenerAndNoMusic) {
     EXPECT_THAT(world.GetLog(), test_support::HasNoEntriesOf(LogLevel::Error));
 }
 
+TEST(MusicInstanceTest, AskingTwiceWhileASceneIsBuiltMakesOneController) {
+    World world(test_support::QuietConfig());
+    World::Scope scope(world);
+    UniversalAudioManagerController* asked[2] = {nullptr, nullptr};
+    world.Scenes().Register("SignIn", [&](World&) {
+        asked[0] = UniversalAudioManagerController::Instance();
+        asked[1] = UniversalAudioManagerController::Instance();
+    });
+    world.LoadScene("SignIn");
+    world.StepFrames(2, 1.0f / 64.0f);
+    EXPECT_EQ(asked[0], asked[1]);
+    EXPECT_EQ(world.FindObjectsOfType<UniversalAudioManagerController>(true).size(), 1u);
+    EXPECT_EQ(UniversalAudioManagerController::Instance(), asked[0]);
+}
+
 }  // namespace

@@ -63,6 +63,20 @@ TEST_F(ToastTest, EachTypeShowsItsPrefixAndSpriteForItsTimeThenHides) {
     EXPECT_FALSE(warning->notif->activeSelf()) << "shown for 1 s, then hidden without a fade";
 }
 
+TEST_F(ToastTest, AToastShownAgainWhileShowingStaysItsFullTime) {
+    NotifAlert* toast = MakeToast(AlertTypeEnum::INFO, "first");
+    Step();
+    toast->ShowTime();
+    StepSeconds(0.5);
+    toast->message = "second";
+    toast->ShowTime();
+    StepSeconds(0.75);
+    EXPECT_TRUE(toast->notif->activeSelf()) << "the first show's end does not cut the second short";
+    EXPECT_EQ(LabelText(*toast), "[INFORMATION] second");
+    StepSeconds(0.5);
+    EXPECT_FALSE(toast->notif->activeSelf());
+}
+
 TEST_F(ToastTest, AToastWithoutItsLabelStillShowsAndHidesAndSaysWhy) {
     NotifAlert* toast = MakeToast(AlertTypeEnum::INFO, "hello", false);
     Step();

@@ -19,8 +19,11 @@ UniversalAudioManagerController* UniversalAudioManagerController::Instance() {
         return found;
     }
     GameObject* go = world->CreateGameObject(kCreatedObjectName);
-    auto* created = go->AddComponent<UniversalAudioManagerController>();  // registers itself when created
+    auto* created = go->AddComponent<UniversalAudioManagerController>();
     go->AddComponent<AudioListener>();
+    // Registered now, not only in its creation step: that step waits while a scene is being built,
+    // and a second ask meanwhile must not make a second controller.
+    current.Reset(created);
     return created;
 }
 

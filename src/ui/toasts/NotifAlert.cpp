@@ -34,7 +34,9 @@ void NotifAlert::ShowTime() {
         return;
     }
     toast->SetActive(true);
-    StartCoroutine(ShowRoutine());
+    // Shown again while showing: the new message gets its full time instead of the old one's rest.
+    if (showing_.IsRunning()) StopCoroutine(showing_);
+    showing_ = StartCoroutine(ShowRoutine());
 }
 
 Routine NotifAlert::ShowRoutine() {

@@ -30,4 +30,6 @@ public:
 
 private:
     platform::Routine ShowRoutine();
+
+    platform::RoutineHandle showing_;
 };
