@@ -51,6 +51,16 @@ void DesktopClient::ApplyCursor() {
     window_.SetCursor(locked, confined, input.CursorVisible());
 }
 
+float FarDetailPixels(World& world) {
+    // The lowest quality level draws shapes coarse up to a third of a 720-line screen, the top one only
+    // below 80 pixels; the levels between in the middle.
+    const QualitySettings& quality = world.GetService<QualitySettings>();
+    const int level = quality.GetQualityLevel();
+    const int top = quality.Count() - 1;
+    if (top <= 0 || level >= top) return 80.0f;
+    return level <= 0 ? 240.0f : 160.0f;
+}
+
 namespace {
 double MillisecondsBetween(uint64_t from, uint64_t to) {
     return static_cast<double>(to - from) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -94,6 +104,7 @@ bool DesktopClient::RunFrame(float dt) {
     CameraView camera;
     CollectScene(world_, window_.Height(), camera, items_);
     const uint64_t collected = SDL_GetPerformanceCounter();
+    renderer_.SetFarDetailPixels(FarDetailPixels(world_));
     renderer_.Render(camera, lighting_, items_, window_.Width(), window_.Height(),
                      world_.GetService<RenderPipeline>().RenderScale());
     const uint64_t drawn = SDL_GetPerformanceCounter();

@@ -32,6 +32,9 @@ struct DesktopOptions {
     bool visible = true;
 };
 
+// How far detail reaches at the World's quality level: shapes spanning fewer pixels are drawn coarse.
+float FarDetailPixels(World& world);
+
 // Plays one World in a desktop window: the window's input goes to the World's input, the World is
 // stepped once per displayed frame, its renderers and UI are drawn, and the drawn frame becomes the
 // screen's read-back.

@@ -51,10 +51,9 @@ void main() {
 )";
 
 // Meshes of more triangles than this get a coarse copy of kFarCells cells a side, drawn while the shape
-// spans fewer than kFarPixels on the screen.
+// spans fewer pixels on the screen than the renderer's far-detail size.
 constexpr size_t kDetailedTriangles = 200;
 constexpr int kFarCells = 7;
-constexpr float kFarPixels = 160.0f;
 
 constexpr GLsizei kInstanceStride = sizeof(float) * 29;  // model 16, normal matrix 9, colour 4
 
@@ -63,41 +62,39 @@ constexpr GLsizei kInstanceStride = sizeof(float) * 29;  // model 16, normal mat
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
     for (auto& [key, mesh] : meshes_) Free(mesh);
-    FreeOffscreen();
+    Release(scene_);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteProgram(program_);
 }
 
-void GlRenderer::FreeOffscreen() {
-    if (offscreen_) glDeleteFramebuffers(1, &offscreen_);
-    if (offscreenColor_) glDeleteRenderbuffers(1, &offscreenColor_);
-    if (offscreenDepth_) glDeleteRenderbuffers(1, &offscreenDepth_);
-    offscreen_ = offscreenColor_ = offscreenDepth_ = 0;
-    offscreenWidth_ = offscreenHeight_ = 0;
+void GlRenderer::Release(Offscreen& target) {
+    if (target.fbo) glDeleteFramebuffers(1, &target.fbo);
+    if (target.color) glDeleteRenderbuffers(1, &target.color);
+    if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+    target = Offscreen{};
 }
 
-bool GlRenderer::PrepareOffscreen(int width, int height) {
-    if (offscreen_ && width == offscreenWidth_ && height == offscreenHeight_) return true;
-    FreeOffscreen();
-    glGenFramebuffers(1, &offscreen_);
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
-    glGenRenderbuffers(1, &offscreenColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, offscreenColor_);
+bool GlRenderer::Prepare(Offscreen& target, int width, int height) {
+    if (target.fbo && target.width == width && target.height == height) return true;
+    Release(target);
+    glGenFramebuffers(1, &target.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glGenRenderbuffers(1, &target.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreenColor_);
-    glGenRenderbuffers(1, &offscreenDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, offscreenDepth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+    glGenRenderbuffers(1, &target.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
-        log_.Error("The offscreen frame for the render scale could not be made; drawing at full size.");
-        FreeOffscreen();
+        Release(target);
         return false;
     }
-    offscreenWidth_ = width;
-    offscreenHeight_ = height;
+    target.width = width;
+    target.height = height;
     return true;
 }
 
@@ -263,13 +260,21 @@ void GlRenderer::Render(const CameraView& camera, const Lighting& light, const s
     if (!ready_ || width <= 0 || height <= 0) return;
     const int scaledWidth = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale + 0.5f));
     const int scaledHeight = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale + 0.5f));
-    if ((scaledWidth == width && scaledHeight == height) || !PrepareOffscreen(scaledWidth, scaledHeight)) {
+    if (scaledWidth == width && scaledHeight == height) {
         DrawScene(camera, light, items, width, height);
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_);
+    if (!Prepare(scene_, scaledWidth, scaledHeight)) {
+        if (!reportedOffscreen_) {
+            log_.Error("The offscreen frame for the render scale could not be made; drawing at full size.");
+            reportedOffscreen_ = true;
+        }
+        DrawScene(camera, light, items, width, height);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     DrawScene(camera, light, items, scaledWidth, scaledHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, scaledWidth, scaledHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -294,7 +299,7 @@ void GlRenderer::PlanDrawing(const CameraView& camera, const std::vector<DrawIte
             const float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
                                           glm::length(glm::vec3(item.model[2]))});
             const float across = 2.0f * mesh->radius * scale * pixelsPerUnit;
-            if (across * across < kFarPixels * kFarPixels * distance2) mesh = mesh->far.get();
+            if (across * across < farPixels_ * farPixels_ * distance2) mesh = mesh->far.get();
         }
         planned_.push_back(Planned{i, mesh, distance2, item.color.w < 1.0f,
                                    glm::determinant(glm::mat3(item.model)) < 0.0f});

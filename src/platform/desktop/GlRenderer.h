@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -52,10 +53,12 @@ public:
 
     // Compiles the shaders and uploads the shapes; false (logged) when the context can't do it.
     bool Initialize();
-    // Draws into the current framebuffer of width x height; a render scale other than 1 draws the 3D view
-    // at that fraction of the size offscreen and stretches it over the frame.
+    // Draws into the window's framebuffer of width x height; a render scale other than 1 draws the 3D
+    // view at that fraction of the size offscreen and stretches it over the frame.
     void Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
                 int height, float renderScale = 1.0f);
+    // Detailed shapes that span fewer pixels than this on the screen are drawn with a coarse copy.
+    void SetFarDetailPixels(float pixels) { farPixels_ = std::max(pixels, 0.0f); }
     // The framebuffer as an image (bottom row first, like the screen).
     RgbImage ReadFrame(int width, int height) const;
 
@@ -73,8 +76,13 @@ private:
     };
     void FillBuffers(GpuMesh& mesh, const Mesh& source);
     void Free(GpuMesh& mesh);
-    bool PrepareOffscreen(int width, int height);
-    void FreeOffscreen();
+    // The 3D view drawn apart from the window, at the render scale's size.
+    struct Offscreen {
+        unsigned fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    bool Prepare(Offscreen& target, int width, int height);
+    void Release(Offscreen& target);
     void DrawScene(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
                    int height);
     const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
@@ -98,8 +106,9 @@ private:
     unsigned instanceBuffer_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     bool ready_ = false;
-    unsigned offscreen_ = 0, offscreenColor_ = 0, offscreenDepth_ = 0;
-    int offscreenWidth_ = 0, offscreenHeight_ = 0;
+    Offscreen scene_;
+    bool reportedOffscreen_ = false;
+    float farPixels_ = 160.0f;
     std::vector<Planned> planned_;  // this frame's items in drawing order
     std::vector<float> instances_;  // their per-instance data, then the outlines'
 };

@@ -1,0 +1,109 @@
+#include "ChildProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+extern char** environ;
+
+namespace client_test {
+
+using Clock = std::chrono::steady_clock;
+
+ChildProcess::~ChildProcess() { Stop(); }
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, std::string& error) {
+    const auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / program;
+    if (!std::filesystem::exists(path)) {
+        error = program + " was not built next to the tests";
+        return false;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        error = "no pipe";
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> all{path.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        error = program + " could not be started";
+        return false;
+    }
+    pid_ = pid;
+    stdoutFd_ = fds[0];
+    ::fcntl(stdoutFd_, F_SETFL, ::fcntl(stdoutFd_, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+bool ChildProcess::Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        pid_ = -1;
+        return false;
+    }
+    return true;
+}
+
+void ChildProcess::ReadAvailable() {
+    if (stdoutFd_ < 0) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(stdoutFd_, buffer, sizeof buffer);
+        if (got <= 0) break;
+        partial_.append(buffer, static_cast<size_t>(got));
+    }
+    size_t newline;
+    while ((newline = partial_.find('\n')) != std::string::npos) {
+        lines_.push_back(partial_.substr(0, newline));
+        partial_.erase(0, newline + 1);
+    }
+}
+
+const std::vector<std::string>& ChildProcess::Lines() {
+    ReadAvailable();
+    return lines_;
+}
+
+int ChildProcess::Stop() {
+    if (Running()) {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        pid_ = -1;
+    }
+    ReadAvailable();
+    if (stdoutFd_ >= 0) ::close(stdoutFd_);
+    stdoutFd_ = -1;
+    return status_;
+}
+
+}  // namespace client_test

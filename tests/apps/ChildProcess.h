@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace client_test {
+
+// A program of the build started as a child process, its standard output collected line by line.
+// Stopped with SIGTERM (SIGKILL after 5 s) when destroyed.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // `program` is looked for next to the running test; false with the reason in `error`.
+    bool Start(const std::string& program, const std::vector<std::string>& args, std::string& error);
+    bool Running();
+    // Every line printed so far (reads what is waiting first).
+    const std::vector<std::string>& Lines();
+    // Stops it and waits; its exit status (-1 when it did not exit by itself after the signal).
+    int Stop();
+
+private:
+    void ReadAvailable();
+    int pid_ = -1;
+    int stdoutFd_ = -1;
+    int status_ = -1;
+    std::string partial_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace client_test
