@@ -4,7 +4,16 @@
 
 const char* const kClientUsage =
     "usage: game [--server HOST:PORT] [--headless] [--frames N] [--scene NAME] [--profile NAME]\n"
-    "            [--data-dir DIR] [--size WIDTHxHEIGHT] [--walk] [--trace-players]\n";
+    "            [--data-dir DIR] [--size WIDTHxHEIGHT] [--walk] [--trace-players]\n"
+    "  --server HOST:PORT  play in the rooms of that room server (default: solo, in-process)\n"
+    "  --headless          no window; the World runs in real time\n"
+    "  --frames N          stop after N frames\n"
+    "  --scene NAME        open this scene instead of the first one\n"
+    "  --profile NAME      this machine's player NAME (its own saved data)\n"
+    "  --data-dir DIR      keep the saved data in DIR\n"
+    "  --size WxH          window size (default 1280x720)\n"
+    "  --walk              hold forward (for scripted players)\n"
+    "  --trace-players     print where every character is, once a second\n";
 
 namespace {
 
@@ -44,7 +53,9 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         auto value = [&]() -> std::string { return argv[++i]; };
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--walk") {
             options.walk = true;

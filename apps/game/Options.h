@@ -6,6 +6,7 @@
 
 // The command line of the game client.
 struct ClientOptions {
+    bool help = false;
     bool headless = false;
     int frames = -1;          // until the window closes (headless: until stopped)
     std::string serverHost;   // empty: solo play on the in-process server

@@ -93,6 +93,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const ClientOptions& options = *parsed;
+    if (options.help) {
+        std::cout << kClientUsage;
+        return 0;
+    }
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
