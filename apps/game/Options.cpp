@@ -4,7 +4,7 @@
 
 const char* const kClientUsage =
     "usage: game [--server HOST:PORT] [--headless] [--frames N] [--scene NAME] [--profile NAME]\n"
-    "            [--data-dir DIR] [--size WIDTHxHEIGHT] [--walk] [--trace-players]\n"
+    "            [--data-dir DIR] [--size WIDTHxHEIGHT] [--quick-play] [--walk] [--trace-players]\n"
     "  --server HOST:PORT  play in the rooms of that room server (default: solo, in-process)\n"
     "  --headless          no window; the World runs in real time\n"
     "  --frames N          stop after N frames\n"
@@ -12,6 +12,7 @@ const char* const kClientUsage =
     "  --profile NAME      this machine's player NAME (its own saved data)\n"
     "  --data-dir DIR      keep the saved data in DIR\n"
     "  --size WxH          window size (default 1280x720)\n"
+    "  --quick-play        sign in as a guest and press Play: straight into a room\n"
     "  --walk              hold forward (for scripted players)\n"
     "  --trace-players     print where every character is, once a second\n";
 
@@ -57,6 +58,8 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--quick-play") {
+            options.quickPlay = true;
         } else if (arg == "--walk") {
             options.walk = true;
         } else if (arg == "--trace-players") {

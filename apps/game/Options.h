@@ -16,7 +16,8 @@ struct ClientOptions {
     std::string dataDir;      // empty: the profile's folder in the user's data folder
     int width = 1280;
     int height = 720;
-    bool walk = false;          // headless: hold "Vertical" forward (for smoke tests of play)
+    bool quickPlay = false;     // tap through sign-in and the main menu into a quick-joined room
+    bool walk = false;          // hold "Vertical" forward (for scripted players)
     bool tracePlayers = false;  // print where every character is, once a second
 };
 

@@ -18,6 +18,8 @@
 #include "platform/net/client/NetworkClient.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiRect.h"
 
 using namespace platform;
 
@@ -42,6 +44,44 @@ std::filesystem::path DataFolder(const ClientOptions& options) {
     return base / "survival" / options.profile;
 }
 
+// Input a scripted player gives: holding forward, and tapping through the menus into a room.
+class ScriptedPlayer {
+public:
+    explicit ScriptedPlayer(const ClientOptions& options) : options_(options) {}
+
+    // Before each frame.
+    void Feed(World& world) {
+        Input& input = world.GetService<Input>();
+        if (options_.walk) input.SetAxis("Vertical", 1.0f);
+        if (!options_.quickPlay || pressedPlay_) return;
+        if (pressing_) {
+            input.PointerUp(kMouseLeftPointer, at_);
+            pressing_ = false;
+            nextTap_ = world.TimeNow() + 0.5;  // the screen it leads to gets time to come up
+            return;
+        }
+        if (world.TimeNow() < nextTap_) return;
+        for (const char* name : {"AnonymousSignInButton", "PlayButton"}) {
+            for (Button* button : world.FindObjectsOfType<Button>()) {
+                if (button->gameObject().GetName() != name || !button->IsInteractable()) continue;
+                at_ = RectOf(button->gameObject()).ScreenRect().Center();
+                input.SetMousePosition(at_);
+                input.PointerDown(kMouseLeftPointer, at_);
+                pressing_ = true;
+                pressedPlay_ = std::string(name) == "PlayButton";
+                return;
+            }
+        }
+    }
+
+private:
+    const ClientOptions& options_;
+    bool pressing_ = false;
+    bool pressedPlay_ = false;
+    double nextTap_ = 0.0;
+    glm::vec2 at_{0.0f};
+};
+
 // One line per character: whose it is and where it stands. Printed, not logged: the game scene turns
 // the log's output off.
 void TracePlayers(World& world) {
@@ -61,7 +101,7 @@ void TracePlayers(World& world) {
 
 // Without a window the World still runs in real time, so that it keeps pace with the other clients of
 // its room.
-void RunHeadless(World& world, const ClientOptions& options) {
+void RunHeadless(World& world, const ClientOptions& options, ScriptedPlayer& script) {
     using Clock = std::chrono::steady_clock;
     const int rate = world.GetService<QualitySettings>().TargetFrameRate();
     const auto frame = std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60));
@@ -70,7 +110,7 @@ void RunHeadless(World& world, const ClientOptions& options) {
     double nextTrace = 1.0;
     int frames = 0;
     for (; !g_stop && (options.frames < 0 || frames < options.frames); ++frames) {
-        if (options.walk) world.GetService<Input>().SetAxis("Vertical", 1.0f);
+        script.Feed(world);
         world.Step(dt);
         if (options.tracePlayers && world.TimeNow() >= nextTrace) {
             TracePlayers(world);
@@ -131,6 +171,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     world.LoadScene(firstScene);
+    ScriptedPlayer script(options);
 
     if (!options.headless) {
         DesktopClient client(world);
@@ -140,6 +181,7 @@ int main(int argc, char** argv) {
         if (client.Open(window)) {
             double nextTrace = 1.0;
             for (int frame = 0; !g_stop && (options.frames < 0 || frame < options.frames); ++frame) {
+                script.Feed(world);
                 if (!client.RunFrame()) break;
                 if (options.tracePlayers && world.TimeNow() >= nextTrace) {
                     TracePlayers(world);
@@ -150,6 +192,6 @@ int main(int argc, char** argv) {
         }
         Debug::LogWarning("no window could be opened; running without one");
     }
-    RunHeadless(world, options);
+    RunHeadless(world, options, script);
     return 0;
 }

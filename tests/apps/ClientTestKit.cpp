@@ -6,6 +6,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/net/client/NetworkView.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -25,14 +26,45 @@ bool RunUntil(DesktopClient& client, const std::function<bool()>& done, int maxF
     return done();
 }
 
-void Click(DesktopClient& client, World& world, GameObject& widget) {
+void Click(World& world, GameObject& widget, const std::function<void()>& step) {
     const glm::vec2 at = RectOf(widget).ScreenRect().Center();
     Input& input = world.GetService<Input>();
     input.SetMousePosition(at);
     input.PointerDown(kMouseLeftPointer, at);
-    client.RunFrame(1.0f / 60.0f);
+    step();
     input.PointerUp(kMouseLeftPointer, at);
-    client.RunFrame(1.0f / 60.0f);
+    step();
+}
+
+namespace {
+GameObject* Character(World& world, bool own) {
+    for (GameObject* player : world.FindGameObjectsWithTag("Player")) {
+        auto* view = player->GetComponent<net::NetworkView>();
+        if (view && view->ViewId() != 0 && view->IsMine() == own) return player;
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* OwnCharacter(World& world) { return Character(world, true); }
+GameObject* OtherCharacter(World& world) { return Character(world, false); }
+
+bool PlayThroughMenus(World& world, const std::function<void()>& step, int maxFrames) {
+    double nextTap = 0.0;
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (world.ActiveSceneName() == "MainSceneTest" && OwnCharacter(world)) return true;
+        if (world.TimeNow() >= nextTap) {
+            for (const char* name : {"AnonymousSignInButton", "PlayButton"}) {
+                Button* button = FindButton(world, name);
+                if (!button) continue;
+                Click(world, button->gameObject(), step);
+                nextTap = world.TimeNow() + 1.0;  // a tap that did not take is tried again
+                break;
+            }
+        }
+        step();
+    }
+    return false;
 }
 
 Button* FindButton(World& world, const std::string& text) {

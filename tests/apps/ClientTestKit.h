@@ -21,8 +21,16 @@ bool RunUntil(platform::DesktopClient& client, const std::function<bool()>& done
               float dt = 1.0f / 60.0f);
 
 // A click on a widget's middle, fed to the World's input as the mouse does: pressed for one frame,
-// released at the next.
-void Click(platform::DesktopClient& client, platform::World& world, platform::GameObject& widget);
+// released at the next (`step` runs one frame).
+void Click(platform::World& world, platform::GameObject& widget, const std::function<void()>& step);
+
+// Taps "Play as Guest" on the sign-in screen and "Play" in the main menu, stepping frame by frame,
+// until this device's character stands in the game scene; false when it did not within `maxFrames`.
+bool PlayThroughMenus(platform::World& world, const std::function<void()>& step, int maxFrames);
+
+// This device's own character, and the first character of another device (nullptr when none).
+platform::GameObject* OwnCharacter(platform::World& world);
+platform::GameObject* OtherCharacter(platform::World& world);
 
 // The first interactable button, active in the hierarchy, whose object's name or label text is `text`.
 platform::Button* FindButton(platform::World& world, const std::string& text);
