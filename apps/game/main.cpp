@@ -13,13 +13,12 @@
 #include "content/GameContent.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopClient.h"
+#include "platform/desktop/ScriptedPlayer.h"
 #include "platform/input/Input.h"
 #include "platform/math/NumberFormat.h"
 #include "platform/net/client/NetworkClient.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/ui/Selectable.h"
-#include "platform/ui/UiRect.h"
 
 using namespace platform;
 
@@ -43,44 +42,6 @@ std::filesystem::path DataFolder(const ClientOptions& options) {
     }
     return base / "survival" / options.profile;
 }
-
-// Input a scripted player gives: holding forward, and tapping through the menus into a room.
-class ScriptedPlayer {
-public:
-    explicit ScriptedPlayer(const ClientOptions& options) : options_(options) {}
-
-    // Before each frame.
-    void Feed(World& world) {
-        Input& input = world.GetService<Input>();
-        if (options_.walk) input.SetAxis("Vertical", 1.0f);
-        if (!options_.quickPlay || pressedPlay_) return;
-        if (pressing_) {
-            input.PointerUp(kMouseLeftPointer, at_);
-            pressing_ = false;
-            nextTap_ = world.TimeNow() + 0.5;  // the screen it leads to gets time to come up
-            return;
-        }
-        if (world.TimeNow() < nextTap_) return;
-        for (const char* name : {"AnonymousSignInButton", "PlayButton"}) {
-            for (Button* button : world.FindObjectsOfType<Button>()) {
-                if (button->gameObject().GetName() != name || !button->IsInteractable()) continue;
-                at_ = RectOf(button->gameObject()).ScreenRect().Center();
-                input.SetMousePosition(at_);
-                input.PointerDown(kMouseLeftPointer, at_);
-                pressing_ = true;
-                pressedPlay_ = std::string(name) == "PlayButton";
-                return;
-            }
-        }
-    }
-
-private:
-    const ClientOptions& options_;
-    bool pressing_ = false;
-    bool pressedPlay_ = false;
-    double nextTap_ = 0.0;
-    glm::vec2 at_{0.0f};
-};
 
 // One line per character: whose it is and where it stands. Printed, not logged: the game scene turns
 // the log's output off.
@@ -171,7 +132,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     world.LoadScene(firstScene);
-    ScriptedPlayer script(options);
+    ScriptedPlayer script;
+    script.HoldForward(options.walk);
+    // The buttons a player taps from the first screen into a room: sign in as a guest, then Play.
+    if (options.quickPlay) script.TapInTurn({"AnonymousSignInButton", "PlayButton"});
 
     if (!options.headless) {
         DesktopClient client(world);

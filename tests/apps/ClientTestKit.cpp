@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/World.h"
+#include "platform/desktop/ScriptedPlayer.h"
 #include "platform/input/Input.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/render/Renderer.h"
@@ -50,31 +51,14 @@ GameObject* OwnCharacter(World& world) { return Character(world, true); }
 GameObject* OtherCharacter(World& world) { return Character(world, false); }
 
 bool PlayThroughMenus(World& world, const std::function<void()>& step, int maxFrames) {
-    double nextTap = 0.0;
+    ScriptedPlayer player;
+    player.TapInTurn({"AnonymousSignInButton", "PlayButton"});
     for (int frame = 0; frame < maxFrames; ++frame) {
         if (world.ActiveSceneName() == "MainSceneTest" && OwnCharacter(world)) return true;
-        if (world.TimeNow() >= nextTap) {
-            for (const char* name : {"AnonymousSignInButton", "PlayButton"}) {
-                Button* button = FindButton(world, name);
-                if (!button) continue;
-                Click(world, button->gameObject(), step);
-                nextTap = world.TimeNow() + 1.0;  // a tap that did not take is tried again
-                break;
-            }
-        }
+        player.Feed(world);
         step();
     }
     return false;
-}
-
-Button* FindButton(World& world, const std::string& text) {
-    for (Button* button : world.FindObjectsOfType<Button>()) {
-        if (!button->IsInteractable()) continue;
-        if (button->gameObject().GetName() == text) return button;
-        Text* label = button->gameObject().GetComponentInChildren<Text>();
-        if (label && label->text == text) return button;
-    }
-    return nullptr;
 }
 
 Renderer* FindGround(World& world) {

@@ -103,9 +103,11 @@ bool DesktopClient::RunFrame(float dt) {
 
     CameraView camera;
     CollectScene(world_, window_.Height(), camera, items_);
+    Lighting light = lighting_;
+    SceneSunDirection(world_, light.direction);
     const uint64_t collected = SDL_GetPerformanceCounter();
     renderer_.SetFarDetailPixels(FarDetailPixels(world_));
-    renderer_.Render(camera, lighting_, items_, window_.Width(), window_.Height(),
+    renderer_.Render(camera, light, items_, window_.Width(), window_.Height(),
                      world_.GetService<RenderPipeline>().RenderScale());
     const uint64_t drawn = SDL_GetPerformanceCounter();
     painter_.Paint(world_, window_.Width(), window_.Height(), dt);

@@ -51,7 +51,7 @@ public:
     bool RunFrame(float dt = -1.0f);
 
     const FrameTimes& LastFrameTimes() const { return times_; }
-    // The sun and the sky light the 3D view is drawn with.
+    // The sun and the sky light the 3D view is drawn with; a scene's "Directional Light" turns the sun.
     Lighting& SceneLighting() { return lighting_; }
 
 private:

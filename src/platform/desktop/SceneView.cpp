@@ -54,4 +54,11 @@ bool CollectScene(World& world, int screenHeight, CameraView& view, std::vector<
     return true;
 }
 
+bool SceneSunDirection(World& world, glm::vec3& direction) {
+    GameObject* sun = world.Find("Directional Light");
+    if (!sun || !sun->activeInHierarchy()) return false;
+    direction = sun->transform().Forward();
+    return true;
+}
+
 }  // namespace platform

@@ -12,4 +12,8 @@ class World;
 // Returns false when the World has no main camera (nothing 3D to draw).
 bool CollectScene(World& world, int screenHeight, CameraView& camera, std::vector<DrawItem>& items);
 
+// The sun of the scene: an active object named "Directional Light" shines along its forward axis.
+// False (direction untouched) when the scene has none.
+bool SceneSunDirection(World& world, glm::vec3& direction);
+
 }  // namespace platform

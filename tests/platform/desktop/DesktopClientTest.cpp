@@ -62,6 +62,13 @@ TEST_F(DesktopClientTest, DrawsTheSceneAndTheUiIntoTheScreenReadBack) {
     EXPECT_GT(first.GetPixel(30, 220).r, 200) << "the HUD bar, top left";
     EXPECT_LT(first.GetPixel(30, 220).g, 60);
 
+    // A low sun from the scene grazes the ground: it comes out darker.
+    GameObject* sun = world.CreateGameObject("Directional Light");
+    sun->transform().SetForward(glm::normalize(glm::vec3(0, -0.1f, 1)));
+    ASSERT_TRUE(client.RunFrame(1.0f / 60.0f));
+    EXPECT_LT(screen.FrameBuffer().GetPixel(160, 20).g + 40, first.GetPixel(160, 20).g);
+    world.Destroy(sun);
+
     // Walking forward and looking down shows more ground and changes the frame.
     camera->transform().SetPosition({0, 2, 0});
     camera->transform().SetEulerAngles({30, 0, 0});
