@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "items/ItemTestKit.h"
+#include "items/mining/GlobalResourcesMined.h"
 #include "npc/quest/NPCQuest.h"
 #include "platform/input/Input.h"
 #include "player/interaction/TestCharacterController.h"
@@ -105,6 +106,18 @@ TEST_F(QuestTest, AQuestThatNeedsNothingIsAlwaysComplete) {
     Step();
     quest->CheckGivenItems();
     EXPECT_THAT(log(), HasLogEntry(LogLevel::Info, kComplete));
+}
+
+TEST_F(QuestTest, ListensToTheMinedResourceEventOnlyWhileEnabled) {
+    const auto listeners = [] { return GlobalResourcesMined::NewResourceMinedEvent.Count(); };
+    const size_t before = listeners();
+    Step();
+    EXPECT_EQ(listeners(), before);  // already listening since it was enabled
+    quest->SetEnabled(false);
+    EXPECT_EQ(listeners(), before - 1);
+    quest->SetEnabled(true);
+    EXPECT_EQ(listeners(), before);
+    GlobalResourcesMined::NewResourceMinedEvent.Raise();  // heard without effect
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "items/Inventory1.h"
 #include "items/Item1.h"
+#include "items/mining/GlobalResourcesMined.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "player/interaction/TestCharacterController.h"
@@ -46,6 +47,14 @@ void NPCQuest::Awake() {
     RegisterMethod("OpenResourcesMenu", &NPCQuest::OpenResourcesMenu);
     RegisterMethod("CheckGivenItems", &NPCQuest::CheckGivenItems);
 }
+
+void NPCQuest::OnEnable() {
+    GlobalResourcesMined::NewResourceMinedEvent.Add([this] { NewResourceMined(); }, this);
+}
+
+void NPCQuest::OnDisable() { GlobalResourcesMined::NewResourceMinedEvent.RemoveOwner(this); }
+
+void NPCQuest::NewResourceMined() {}
 
 void NPCQuest::Start() {
     Inventory1* needed = inventoryItemsNeeded.Get();

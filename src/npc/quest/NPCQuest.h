@@ -26,6 +26,8 @@ public:
     bool isInteracting = false;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
 
@@ -35,4 +37,6 @@ public:
     void OpenResourcesMenu();
     // Logs whether every needed kind is among the received items; amounts are not compared.
     void CheckGivenItems();
+    // Hears the first mining of each resource kind; the quest asks nothing of it yet.
+    void NewResourceMined();
 };
