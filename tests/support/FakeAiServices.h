@@ -47,9 +47,11 @@ public:
             }
             auto chunks = chatChunks_;
             const size_t holdAfter = holdAfter_;
+            const size_t breakAt = breakAt_;
             res.set_chunked_content_provider(
-                "text/event-stream", [this, chunks, holdAfter](size_t, httplib::DataSink& sink) {
+                "text/event-stream", [this, chunks, holdAfter, breakAt](size_t, httplib::DataSink& sink) {
                     for (size_t i = 0; i < chunks.size(); ++i) {
+                        if (i == breakAt) return false;  // the connection drops mid-stream
                         if (i == holdAfter) {
                             std::unique_lock wait(mutex_);
                             released_.wait(wait, [this] { return release_ || stopping_; });
@@ -102,11 +104,13 @@ public:
         return chunks;
     }
     // The streamed reply; from chunk `holdAfter` on it waits for Release().
-    void ScriptChat(std::vector<std::string> chunks, size_t holdAfter = SIZE_MAX) {
+    // With `breakAt`, the connection drops instead of sending that chunk.
+    void ScriptChat(std::vector<std::string> chunks, size_t holdAfter = SIZE_MAX, size_t breakAt = SIZE_MAX) {
         std::lock_guard lock(mutex_);
         chatChunks_ = std::move(chunks);
         chatStatus_ = 200;
         holdAfter_ = holdAfter;
+        breakAt_ = breakAt;
         release_ = false;
     }
     void FailChat(int status, std::string body) {
@@ -182,6 +186,7 @@ private:
     int chatStatus_ = 200;
     std::string chatErrorBody_;
     size_t holdAfter_ = SIZE_MAX;
+    size_t breakAt_ = SIZE_MAX;
     bool release_ = false;
     bool stopping_ = false;
     int transcriptionStatus_ = 200;

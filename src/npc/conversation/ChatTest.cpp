@@ -64,6 +64,7 @@ void ChatTest::SendReply() {
 }
 
 void ChatTest::SendReply(const std::string& input) {
+    if (!openai) return;  // the panel is going away
     const ChatMessage line{"user", input};
     messages.push_back(line);
 

@@ -100,6 +100,15 @@ TEST_F(AiClientTest, ARefusedRequestIsLoggedWithoutTheKeyAndCompletesNothing) {
     EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(AiClientTest, AStreamThatBreaksAfterSomePiecesIsLoggedAndFinishesWhatArrived) {
+    fake.ScriptChat(FakeAiServices::Events({"Half a", " reply", " lost"}), SIZE_MAX, 3);
+    Start();
+    ASSERT_TRUE(StepUntil([&] { return completions > 0; }));
+    EXPECT_THAT(log(), HasLogContaining(LogLevel::Error, "Chat completion failed"));
+    EXPECT_EQ(seen.back(), "Half a reply");
+    EXPECT_EQ(completions, 1);
+}
+
 TEST_F(AiClientTest, WithoutAKeyNothingIsSent) {
     world.GetService<AiSettings>().apiKey.clear();
     Start();
