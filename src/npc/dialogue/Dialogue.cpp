@@ -78,7 +78,8 @@ Routine Dialogue::TypeLine() {
         const size_t length = CharacterLength(line, at);
         if (Text* label = textComponent.Get()) label->text.append(line, at, length);
         at += length;
-        co_await WaitForSeconds{textSpeed};
+        const WaitForSeconds wait{textSpeed};
+        co_await wait;
     }
 }
 
