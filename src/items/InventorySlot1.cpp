@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "items/Consumable1.h"
-#include "items/crafting/Crafting.h"
 #include "items/Inventory1.h"
 #include "items/Item1.h"
 #include "items/ItemDragHandler.h"
+#include "items/crafting/Crafting.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"

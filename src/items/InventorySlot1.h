@@ -36,7 +36,7 @@ public:
     bool isFurnace = false;   // its icon sits at child 2
     platform::Ref<Inventory1> myInventory;
     platform::Ref<Crafting> crafting;  // the station whose recipe a tap shows
-    bool isRobot = false;  // a resource slot of the robot's menu
+    bool isRobot = false;              // a resource slot of the robot's menu
     int toolLevel = 0;
     bool wearableOnly = false;
     Weareable::WeareableType weareableTypeAllowed = Weareable::WeareableType::tool;

@@ -23,7 +23,8 @@ class BuildingCostTest : public test_support::WorldFixture {
 protected:
     BuildingCostTest() {
         RegisterSlotTemplates(world);
-        world.CreateGameObject("Ground")->AddComponent<BoxCollider>(glm::vec3(100, 1, 100), glm::vec3(0, -0.5f, 0));
+        world.CreateGameObject("Ground")->AddComponent<BoxCollider>(glm::vec3(100, 1, 100),
+                                                                    glm::vec3(0, -0.5f, 0));
         GameObject* cameraObject = world.CreateGameObject("MainCamera");
         cameraObject->SetTag("MainCamera");
         cameraObject->AddComponent<Camera>();
@@ -105,7 +106,8 @@ TEST_F(BuildingCostTest, TheValidateButtonChargesTheCostBeforePlacing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (PlacedPart* part : world.FindObjectsOfType<PlacedPart>()) world.DestroyImmediate(&part->gameObject());
+        for (PlacedPart* part : world.FindObjectsOfType<PlacedPart>())
+            world.DestroyImmediate(&part->gameObject());
         backpack->slots[0]->Clear();
         backpack->slots[0]->AddUnits(*wood, c.woodHeld);
         ChooseForPlacing(c.part);

@@ -26,7 +26,8 @@ protected:
             auto* slot = root.AddComponent<InventorySlot1>();
             slot->itemUI = "ItemIcon";
             slot->isCrafting = true;
-            slot->itemsAmount = root.world().CreateGameObject("Amount", &root.transform())->AddComponent<Text>();
+            slot->itemsAmount =
+                root.world().CreateGameObject("Amount", &root.transform())->AddComponent<Text>();
         });
         wood = MakeItem(world, "wood");
         stone = MakeItem(world, "stone");
@@ -52,7 +53,8 @@ protected:
         Step();
         return station;
     }
-    Item1* Craftable(const std::string& id, std::vector<std::pair<Item1*, int>> recipe, float seconds = 1.0f) {
+    Item1* Craftable(const std::string& id, std::vector<std::pair<Item1*, int>> recipe,
+                     float seconds = 1.0f) {
         Item1* item = MakeItem(world, id);
         for (auto [material, amount] : recipe) item->recipe.push_back({material, amount});
         item->craftingTime = seconds;
@@ -98,7 +100,7 @@ TEST_F(CraftingTest, ABatchTakesItsMaterialsAfterTheCraftingTimeAndAddsTheItems)
     EXPECT_THAT(Ids(*station->inventory), ElementsAre("wood", "plank", "", ""));
     EXPECT_THAT(Amounts(*station->inventory), ElementsAre(4, 2, 0, 0));
     EXPECT_EQ(station->inventory->slots[1]->item.Get(), plank);  // the recipe's own record
-    EXPECT_FLOAT_EQ(station->slider->GetMaxValue(), 0.0f);      // counted again: no stone left
+    EXPECT_FLOAT_EQ(station->slider->GetMaxValue(), 0.0f);       // counted again: no stone left
 }
 
 TEST_F(CraftingTest, TheBatchLimitFollowsTheMaterialsAndUpgradesMakeOne) {

@@ -26,7 +26,8 @@ void Building::Awake() {
 
 void Building::Start() {
     Item1::Start();
-    if (GameObject* canvas = inventoryCanvas.Get()) inventory = canvas->GetComponentInChildren<Inventory1>(true);
+    if (GameObject* canvas = inventoryCanvas.Get())
+        inventory = canvas->GetComponentInChildren<Inventory1>(true);
 }
 
 void Building::Interact(GameObject& go) {

@@ -171,7 +171,8 @@ Routine Crafting::StartCrafting(std::vector<MaterialAmount> recipeMaterials) {
 
     Item1* item = recipeItem.Get();
     if (!item) {
-        Debug::LogError("The item being crafted at '" + gameObject().GetName() + "' went away; nothing made.");
+        Debug::LogError("The item being crafted at '" + gameObject().GetName() +
+                        "' went away; nothing made.");
         co_return;
     }
     // Never more than the counted materials pay for, should the slider have moved meanwhile.
@@ -228,7 +229,8 @@ void Crafting::Output(Item1& recipeItem, int count) {
             // Every crafted tool is its own object, so each keeps its own level.
             const GameItems* catalogue = GameItems::Instance();
             const GameObject* entry = catalogue ? catalogue->GetItemByID(recipeItem.id) : nullptr;
-            GameObject* copy = entry ? world().Instantiate(*entry, glm::vec3(0.0f), glm::quat(1, 0, 0, 0)) : nullptr;
+            GameObject* copy =
+                entry ? world().Instantiate(*entry, glm::vec3(0.0f), glm::quat(1, 0, 0, 0)) : nullptr;
             Item1* tool = copy ? copy->GetComponent<Item1>() : nullptr;
             if (!tool) {
                 Debug::LogError("The tool '" + recipeItem.id + "' could not be made from the catalogue.");
@@ -272,7 +274,8 @@ void Crafting::UpgradeBuilding(Item1& recipeItem) {
             if (!source || source->amount <= 0) continue;
             InventorySlot1* target = i < to->slots.size() ? to->slots[i].Get() : nullptr;
             if (!target) {
-                Debug::LogError("The upgraded station has no slot " + std::to_string(i) + "; its contents stay behind.");
+                Debug::LogError("The upgraded station has no slot " + std::to_string(i) +
+                                "; its contents stay behind.");
                 continue;
             }
             target->CopySlot(*source);

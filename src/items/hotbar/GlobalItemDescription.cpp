@@ -105,7 +105,8 @@ void GlobalItemDescription::ShowRecipe(const std::string& _buildingName, const G
         slot->displayOnly = true;  // a cost is shown, never taken from here
         Item1* material = entry.material.Get();
         if (!material) {
-            Debug::LogError("Cost line " + std::to_string(i) + " of '" + _buildingName + "' has no material.");
+            Debug::LogError("Cost line " + std::to_string(i) + " of '" + _buildingName +
+                            "' has no material.");
             if (slot->item) slot->Clear();
             continue;
         }

@@ -7,7 +7,7 @@
 namespace platform {
 class GameObject;
 class World;
-}
+}  // namespace platform
 
 namespace platform::building {
 

@@ -55,7 +55,8 @@ bool BuildingPlacer::Aim(RaycastHit& hit) const {
     const Ray ray = cam->ViewportPointToRay(glm::vec3(0.5f, 0.5f, 0.0f));
     PhysicsWorld& physics = world().GetService<PhysicsWorld>();
     const GameObject* preview = preview_.Get();
-    for (const RaycastHit& candidate : physics.RaycastAll(ray.origin, ray.direction, maxDistance, surfaceLayers)) {
+    for (const RaycastHit& candidate :
+         physics.RaycastAll(ray.origin, ray.direction, maxDistance, surfaceLayers)) {
         const Collider* collider = candidate.collider.Get();
         if (!collider || (preview && InHierarchyOf(collider->gameObject(), *preview))) continue;
         hit = candidate;

@@ -26,7 +26,9 @@ bool CircularPartMenu::IsOpen() const {
     return m && m->activeSelf();
 }
 
-void CircularPartMenu::SelectBuildingPart(const std::string& buildingName) { SelectBuildingPartCraft(buildingName); }
+void CircularPartMenu::SelectBuildingPart(const std::string& buildingName) {
+    SelectBuildingPartCraft(buildingName);
+}
 
 void CircularPartMenu::SelectBuildingPartCraft(const std::string& buildingName) {
     if (!world().GetService<BuildingPartRegistry>().GetByName(buildingName)) {

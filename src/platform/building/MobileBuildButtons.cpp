@@ -16,10 +16,17 @@ void MobileBuildButtons::BuildModeAction() {
     BuildingPlacer* target = placer.Get();
     if (!target) return;
     switch (target->Mode()) {
-        case BuildMode::Placement: target->PlaceCurrentPreview(); break;
-        case BuildMode::Destruction: target->RemoveAimed(); break;
-        case BuildMode::Edition: target->EditAimed(); break;
-        case BuildMode::None: break;
+        case BuildMode::Placement:
+            target->PlaceCurrentPreview();
+            break;
+        case BuildMode::Destruction:
+            target->RemoveAimed();
+            break;
+        case BuildMode::Edition:
+            target->EditAimed();
+            break;
+        case BuildMode::None:
+            break;
     }
 }
 

@@ -26,7 +26,8 @@ class Behaviour : public Component {};
 class BuildingPlacerTest : public test_support::WorldFixture {
 protected:
     BuildingPlacerTest() {
-        world.CreateGameObject("Ground")->AddComponent<BoxCollider>(glm::vec3(100, 1, 100), glm::vec3(0, -0.5f, 0));
+        world.CreateGameObject("Ground")->AddComponent<BoxCollider>(glm::vec3(100, 1, 100),
+                                                                    glm::vec3(0, -0.5f, 0));
         GameObject* cameraObject = world.CreateGameObject("MainCamera");
         cameraObject->SetTag("MainCamera");
         cameraObject->AddComponent<Camera>();
