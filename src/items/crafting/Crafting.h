@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Slider.h"
+#include "player/interaction/InteractionKinds.h"
 
 class Inventory1;
 class InventorySlot1;
@@ -17,7 +18,7 @@ class Item1;
 // A crafting station: a list of craftable items, the recipe of the tapped one, a batch count on a
 // slider and a timed craft that takes the batch's materials from the station's inventory and puts
 // the crafted items into it. An upgraded building replaces the building that holds the station.
-class Crafting : public platform::Component {
+class Crafting : public platform::Component, public InteractionKindOf<InteractionKind::CraftingStation> {
 public:
     // currentBuilding is replaced by upgradeBuilding; listeners move their contents over.
     using OnBuildingUpgrade = platform::StaticEvent<platform::GameObject*, platform::GameObject*>;
