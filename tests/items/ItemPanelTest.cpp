@@ -1,5 +1,6 @@
 // The HUD's item panel: descriptions, the drop popup, building costs; and charging a building part.
 #include "HotbarTestKit.h"
+#include "player/locomotion/ThirdPersonControllerV2.h"
 #include "items/crafting/BuildingMaterials.h"
 
 using namespace hotbar_test;
@@ -59,6 +60,20 @@ TEST_F(ItemPanelTest, ThePopupOffersConsumeOnlyForFoodAndEquipOnlyForGuns) {
         panel->HideUI();
         EXPECT_FALSE(popup->activeSelf());
     }
+}
+
+TEST_F(ItemPanelTest, ThePopupBlocksItsPlayersMovementUntilItIsHiddenByItsOwnStep) {
+    auto* movement = player->AddComponent<ThirdPersonControllerV2>();  // the popup's root is the player
+    Item1* rock = MakeItem(W(), "rock");
+    panel->ShowMobileDropUI(*rock);
+    EXPECT_FALSE(movement->canMove);
+    panel->HideUI();  // hides the popup but leaves the movement as it is
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_FALSE(movement->canMove);
+    panel->ShowMobileDropUI(*rock);
+    panel->HideMobileDropUI();
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_TRUE(movement->canMove);
 }
 
 TEST_F(ItemPanelTest, ASecondPanelRemovesItself) {
