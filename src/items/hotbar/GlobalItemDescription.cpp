@@ -57,8 +57,10 @@ void GlobalItemDescription::ShowMobileDropUI(const Item1& item) {
         Debug::LogError("The item panel '" + gameObject().GetName() + "' has no drop and consume popup.");
         return;
     }
-    if (GameObject* button = mobileConsumeButton.Get()) button->SetActive(item.GetComponent<Consumable1>() != nullptr);
-    if (GameObject* button = mobileEquipButton.Get()) button->SetActive(item.GetComponent<GunID>() != nullptr);
+    if (GameObject* button = mobileConsumeButton.Get())
+        button->SetActive(item.GetComponent<Consumable1>() != nullptr);
+    if (GameObject* button = mobileEquipButton.Get())
+        button->SetActive(item.GetComponent<GunID>() != nullptr);
     if (Text* label = itemName2.Get()) label->text = item.itemName;
     if (Text* label = itemDescription2.Get()) label->text = item.itemDescription;
     if (ThirdPersonControllerV2* owner = PopupOwner()) {
