@@ -175,7 +175,7 @@ void BuildLobby(World& world) {
     MakePanel(*canvas, "Backdrop", glm::vec2(-160.0f, 0.0f), glm::vec2(960.0f, 720.0f));
     MakeLabel(*canvas, "Title", "Custom match", glm::vec2(-160.0f, 320.0f), glm::vec2(600.0f, 50.0f), 36.0f);
 
-    const float left = -480.0f;
+    const float left = -430.0f;
     InputField* createField = MakeField(*canvas, "CreateRoomField", "New room name", glm::vec2(left, 210.0f));
     Toggle* hidden = MakeToggle(*canvas, "PrivateToggle", "Private room", glm::vec2(left - 130.0f, 150.0f));
     Button* create = MakeButton(*canvas, "CreateRoomButton", "Create room", glm::vec2(left, 90.0f));

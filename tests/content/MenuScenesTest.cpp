@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/online/OnlineServices.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -81,6 +82,16 @@ protected:
         return room.StepUntil([&] { return device.ActiveSceneName() == scene; }, seconds);
     }
     Button& ButtonNamed(const std::string& name) { return *device.Find(name)->GetComponent<Button>(); }
+    void Store(int points, int level) {
+        std::map<std::string, CloudValue> entries{{"UpgradePoints", CloudValue(std::to_string(points))},
+                                                  {"UpgradeLevel", CloudValue(std::to_string(level))}};
+        auto save = device.GetService<OnlineServices>().ForceSaveAsync(std::move(entries));
+        ASSERT_TRUE(room.StepUntil([&] { return save.IsCompleted(); }));
+    }
+    bool Shown(const std::string& path) {
+        GameObject* go = device.Find(path);
+        return go && go->activeInHierarchy();
+    }
     net::NetworkClient& network() { return room.Client(0); }
 
     RoomOfWorlds room{1, RoomOfWorlds::Transport::InProcess};
@@ -125,6 +136,41 @@ TEST_F(MenuScenesTest, ACustomRoomIsCreatedFromTheLobbyAndLeavingLeadsBackToTheM
     ASSERT_TRUE(ReachScene(content::kMenuMainScene));
     EXPECT_THAT(device.GetLog(), HasLogEntry(LogLevel::Info, "Last Player and Delete"));
     EXPECT_NE(device.Find("PlayButton"), nullptr);
+}
+
+TEST_F(MenuScenesTest, TheCharacterMenuShowsTheLevelsModelWearsSkinsAndBuysTheNextLevel) {
+    Store(15001, 1);  // the shipped table: the step from level 1 costs 15000
+    Click("CharacterButton");
+    ASSERT_TRUE(Shown("CharacterMenu"));
+    EXPECT_FALSE(Shown("MenuCanvas"));
+    ASSERT_TRUE(room.StepUntil([&] { return Shown("CharacterHolder/Level1"); }));
+    EXPECT_FALSE(Shown("CharacterHolder/Level0"));
+    EXPECT_EQ(device.Find("CharacterMenu/Points")->GetComponent<Text>()->text, "15001");
+    EXPECT_TRUE(ButtonNamed("UpgradeButton").interactable);
+
+    // One button per skin, made when the menu first opened; the third one wears skin 2.
+    GameObject* skins = device.Find("CharacterMenu/SkinButtons");
+    ASSERT_EQ(skins->transform().ChildCount(), 4);
+    const glm::vec2 at = RectOf(skins->transform().GetChild(2)->gameObject()).ScreenRect().Center();
+    device.GetService<Input>().PointerDown(kMouseLeftPointer, at);
+    device.GetService<Input>().PointerUp(kMouseLeftPointer, at);
+    room.Step(2);
+    TheGameManager* profile = TheGameManager::Instance();
+    const auto worn = device.Find("CharacterHolder/Level1/Body")->GetComponent<SkinnedMeshRenderer>()->GetMaterial();
+    EXPECT_EQ(profile->skinSelected, 2);
+    EXPECT_EQ(profile->materialSkin, worn);
+    EXPECT_EQ(profile->characterSelected, 1);
+
+    Click("UpgradeButton");
+    ASSERT_TRUE(room.StepUntil([&] { return Shown("CharacterHolder/Level2"); }));
+    EXPECT_EQ(device.Find("CharacterMenu/Points")->GetComponent<Text>()->text, "00001");
+    EXPECT_FALSE(ButtonNamed("UpgradeButton").interactable);
+    EXPECT_EQ(profile->characterSelected, 2);
+    EXPECT_EQ(profile->skinSelected, 0);  // a new model starts in the default skin
+
+    Click("CloseButton");
+    EXPECT_FALSE(Shown("CharacterMenu"));
+    EXPECT_TRUE(Shown("MenuCanvas"));
 }
 
 // Back from the lobby screen the client is still connected; quick join must still find a room.
