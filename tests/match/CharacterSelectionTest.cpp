@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "match/flow/FunkyLoaderController.h"
+#include "match/lobby/UI_CustomMatch_Logic.h"
 #include "match/profile/CharacterSelectionController.h"
 #include "match/profile/CharacterSelectionData.h"
 #include "match/profile/TheGameManager.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiRect.h"
+#include "player/stats/PlayerStatsAsset.h"
 #include "support/LogMatchers.h"
 
 using namespace platform;
@@ -34,7 +37,8 @@ struct TableResources {
         std::filesystem::create_directories(root / "Upgrades");
         std::filesystem::copy_file(DefaultResourcesRoot() / "Stats/PlayerStats.json", root / "Stats/PlayerStats.json");
         std::ofstream(root / "Upgrades/PlayerUpgradesData.json") << R"({"type": "SO_PlayerUpgradeTable",
-          "PlayerUpgrades": [{"Cost": 500, "ModifiersToAdd": []}, {"Cost": 500, "ModifiersToAdd": []},
+          "PlayerUpgrades": [{"Cost": 500, "ModifiersToAdd": [
+                               {"StatToModify": "Health", "OperationToApply": "Sum", "ValueToApply": 20}]}, {"Cost": 500, "ModifiersToAdd": []},
                              {"Cost": 900, "ModifiersToAdd": []}]})";
     }
     ~TableResources() { std::filesystem::remove_all(root); }
@@ -216,6 +220,27 @@ TEST_F(CharacterMenuTest, TheUpgradeButtonBuysTheNextLevelAndShowsItsModel) {
     FireAndForget(UpgradesManager::Instance()->GetUpgradePoints());
     Step(10);
     EXPECT_EQ(PointsText(), "00001");
+}
+
+// The custom-match screen opens with the overlay gone, the upgrades of the level applied to the
+// player stats and the character of the level shown, while the character menu stays closed.
+TEST_F(CharacterMenuTest, TheCustomMatchScreenAppliesTheUpgradesAndShowsTheCharacterOfTheLevel) {
+    auto* overlay = world.CreateGameObject("Overlay")->AddComponent<FunkyLoaderController>();
+    Store(0, 2);
+    auto& health = *SO_PlayerStats::Instance().PlayerStats()[CustomEnums::PlayerStats::Health];
+    const float base = health.GetStat();
+
+    GameObject* screen = world.CreateGameObject("CustomMatch");
+    screen->SetActive(false);
+    screen->AddComponent<UI_CustomMatch_Logic>()->characterSelectionController = menu;
+    screen->SetActive(true);
+    EXPECT_FALSE(overlay->gameObject().activeSelf());
+    Step(10);
+    EXPECT_FLOAT_EQ(health.GetStat(), base + 20.0f);
+    EXPECT_EQ(ShownModel(), 2);
+    EXPECT_EQ(profile->characterSelected, 2);
+    EXPECT_FALSE(menuObject->activeSelf());
+    EXPECT_THAT(log(), test_support::HasNoEntriesOf(LogLevel::Exception));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "match/flow/ExitGame.h"
 #include "match/flow/FunkyLoaderController.h"
 #include "match/flow/RotateLoader.h"
+#include "match/flow/LoadingMap.h"
+#include "match/lobby/ConnectToServer.h"
 #include "match/lobby/ConnectToServer2.h"
 #include "match/lobby/SpawnPlayer.h"
 #include "match/lobby/SpawnPlayers2.h"
@@ -139,6 +141,36 @@ TEST_F(ConnectingTest, AlreadyConnectedItLoadsTheLobbyAtOnceAndJoinsNoLobby) {
     Enter();
     ASSERT_TRUE(room.StepUntil([&] { return device().ActiveSceneName() == "Lobby"; }, 3.5));
     EXPECT_FALSE(network().InLobby());
+}
+
+// Quick join: the first device finds no open room and makes one; the next one joins it.
+TEST(QuickJoinTest, TheFirstMakesAnUnlimitedRoomAndTheNextJoinsIt) {
+    RoomOfWorlds room(2, RoomOfWorlds::Transport::InProcess);
+    for (int i = 0; i < 2; ++i) {
+        World& w = room.World(i);
+        World::Scope scope(w);
+        w.Scenes().Register("MainSceneTest", [](World& g) { g.CreateGameObject("GameFloor"); });
+        w.Scenes().Register("QuickJoin", [](World& q) {
+            GameObject* go = q.CreateGameObject("QuickJoin");
+            go->AddComponent<ConnectToServer>();
+            go->AddComponent<LoadingMap>();
+        });
+    }
+    const auto inGame = [&](int i) { return room.Client(i).InRoom() && room.World(i).ActiveSceneName() == "MainSceneTest"; };
+    {
+        World::Scope scope(room.World(0));
+        room.World(0).LoadScene("QuickJoin");
+    }
+    ASSERT_TRUE(room.StepUntil([&] { return inGame(0); }));
+    EXPECT_EQ(room.Client(0).CurrentRoom()->MaxPlayers(), 0);
+    EXPECT_FALSE(room.Client(0).CurrentRoom()->Name().empty());
+    {
+        World::Scope scope(room.World(1));
+        room.World(1).LoadScene("QuickJoin");
+    }
+    ASSERT_TRUE(room.StepUntil([&] { return inGame(1); }));
+    EXPECT_EQ(room.Client(1).CurrentRoom()->Name(), room.Client(0).CurrentRoom()->Name());
+    EXPECT_EQ(room.Client(1).CurrentRoom()->PlayerCount(), 2);
 }
 
 // The exit button only disconnects; the disconnect handler of the game scene does the rest.
