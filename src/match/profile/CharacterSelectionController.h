@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "match/upgrades/UpgradesManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/render/Material.h"
@@ -41,6 +42,7 @@ public:
     void UpdateUpgradeButton();
 
 private:
+    platform::Ref<UpgradesManager> subscribedTo_;
     int levelSubscription_ = 0;
     int pointsSubscription_ = 0;
 };
