@@ -49,6 +49,8 @@ void FunkyLoaderController::OnEnable() {
 void FunkyLoaderController::SetFunkyLoaderVisibility(bool bNewVisibility) { gameObject().SetActive(bNewVisibility); }
 
 void FunkyLoaderController::OnActiveSceneChanged(const std::string& newScene) {
+    // A controller that was taken over waits for its removal at the end of the frame, deaf.
+    if (Instance() != this) return;
     bool visible = false;
     for (const std::string& entry : loadingScenes) {
         if (entry.empty()) {
@@ -61,5 +63,5 @@ void FunkyLoaderController::OnActiveSceneChanged(const std::string& newScene) {
             break;
         }
     }
-    if (FunkyLoaderController* current = Instance()) current->SetFunkyLoaderVisibility(visible);
+    SetFunkyLoaderVisibility(visible);
 }
