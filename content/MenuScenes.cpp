@@ -6,6 +6,7 @@
 #include "content/MenuWidgets.h"
 #include "match/flow/LevelChange.h"
 #include "match/flow/LoadingMap.h"
+#include "match/flow/NetworkHandler.h"
 #include "match/lobby/ConnectToServer.h"
 #include "match/lobby/ConnectToServer2.h"
 #include "match/lobby/CreateAndJoinRooms2.h"
@@ -140,6 +141,9 @@ void BuildMenuMain(World& world) {
     MakeOpenCharacterButton(*canvas, *menu, glm::vec2(kLeftColumn, -90.0f));
 }
 
+// Past the main menu, losing the connection (or never getting one) leads back to it.
+void MakeDisconnectHandler(World& world) { world.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>(); }
+
 // A screen with one line of text while the network works.
 GameObject* MakeWaitScreen(World& world, const std::string& caption) {
     GameObject* camera = world.CreateGameObject("Main Camera");
@@ -148,6 +152,7 @@ GameObject* MakeWaitScreen(World& world, const std::string& caption) {
     GameObject* canvas = MakeCanvas(world, "WaitCanvas");
     MakePanel(*canvas, "Backdrop", glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f));
     MakeLabel(*canvas, "Caption", caption, glm::vec2(0.0f, 40.0f), glm::vec2(800.0f, 60.0f), 34.0f);
+    MakeDisconnectHandler(world);
     return canvas;
 }
 
@@ -171,6 +176,7 @@ void BuildConnecting(World& world) {
 
 void BuildLobby(World& world) {
     MakeStage(world);
+    MakeDisconnectHandler(world);
     GameObject* canvas = MakeCanvas(world, "LobbyCanvas");
     MakePanel(*canvas, "Backdrop", glm::vec2(-160.0f, 0.0f), glm::vec2(960.0f, 720.0f));
     MakeLabel(*canvas, "Title", "Custom match", glm::vec2(-160.0f, 320.0f), glm::vec2(600.0f, 50.0f), 36.0f);

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "content/MenuScenes.h"
 #include "match/flow/NetworkHandler.h"
 #include "match/lobby/DisconnectToServer.h"
@@ -171,6 +174,22 @@ TEST_F(MenuScenesTest, TheCharacterMenuShowsTheLevelsModelWearsSkinsAndBuysTheNe
     Click("CloseButton");
     EXPECT_FALSE(Shown("CharacterMenu"));
     EXPECT_TRUE(Shown("MenuCanvas"));
+}
+
+// No room server answers: quick join gives up with the connection and the player is back in the menu.
+TEST_F(MenuScenesTest, WithoutARoomServerQuickJoinLeadsBackToTheMenu) {
+    network().Settings().serverHost = "127.0.0.1";
+    network().Settings().serverPort = 9;  // discard: nothing answers there
+    network().Settings().connectTimeoutSeconds = 0.5f;
+    Click("PlayButton");
+    ASSERT_TRUE(ReachScene(content::kQuickJoinScene, 1.0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (device.ActiveSceneName() != content::kMenuMainScene && std::chrono::steady_clock::now() < deadline) {
+        room.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(device.ActiveSceneName(), content::kMenuMainScene);
+    EXPECT_FALSE(network().IsConnected());
 }
 
 // Back from the lobby screen the client is still connected; quick join must still find a room.
