@@ -39,7 +39,8 @@ GameObject* MakeCharacterModel(GameObject& parent, int level, const std::shared_
     static const auto badgeMaterial = Material::Create("Upgrade Badge", Color(0.95f, 0.80f, 0.20f, 1.0f));
     for (int i = 0; i < level; ++i) {
         GameObject* badge = world.CreateGameObject("Badge" + std::to_string(i), &model->transform());
-        badge->transform().SetLocalPosition(glm::vec3(-0.3f + 0.3f * static_cast<float>(i), 2.0f * growth + 0.25f, 0.0f));
+        badge->transform().SetLocalPosition(
+            glm::vec3(-0.3f + 0.3f * static_cast<float>(i), 2.0f * growth + 0.25f, 0.0f));
         badge->transform().SetLocalScale(glm::vec3(0.22f));
         badge->AddComponent<MeshFilter>()->mesh = PrimitiveMesh(PrimitiveType::Box);
         badge->AddComponent<MeshRenderer>()->SetMaterial(badgeMaterial);

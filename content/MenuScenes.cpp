@@ -50,7 +50,8 @@ void MakeStage(World& world) {
     GameObject* floor = world.CreateGameObject("Floor");
     floor->transform().SetLocalScale(glm::vec3(3.0f, 1.0f, 3.0f));
     floor->AddComponent<MeshFilter>()->mesh = PrimitiveMesh(PrimitiveType::Plane);
-    floor->AddComponent<MeshRenderer>()->SetMaterial(Material::Create("Menu Floor", Color(0.25f, 0.28f, 0.32f, 1.0f)));
+    floor->AddComponent<MeshRenderer>()->SetMaterial(
+        Material::Create("Menu Floor", Color(0.25f, 0.28f, 0.32f, 1.0f)));
 }
 
 // A button that loads a scene with the ordinary scene load.
@@ -78,10 +79,13 @@ CharacterSelectionController* MakeCharacterMenu(World& world, GameObject& lobbyC
     GameObject* menu = MakeCanvas(world, "CharacterMenu", 1);
     MakePanel(*menu, "Backdrop", glm::vec2(kLeftColumn, 0.0f), glm::vec2(480.0f, 720.0f));
     MakeLabel(*menu, "Title", "Character", glm::vec2(kLeftColumn, 310.0f), glm::vec2(440.0f, 50.0f), 36.0f);
-    MakeLabel(*menu, "PointsCaption", "Upgrade points", glm::vec2(kLeftColumn, 260.0f), glm::vec2(440.0f, 30.0f), 20.0f);
-    Text* points = MakeLabel(*menu, "Points", "", glm::vec2(kLeftColumn, 225.0f), glm::vec2(440.0f, 40.0f), 30.0f);
+    MakeLabel(*menu, "PointsCaption", "Upgrade points", glm::vec2(kLeftColumn, 260.0f),
+              glm::vec2(440.0f, 30.0f), 20.0f);
+    Text* points =
+        MakeLabel(*menu, "Points", "", glm::vec2(kLeftColumn, 225.0f), glm::vec2(440.0f, 40.0f), 30.0f);
     Button* upgrade = MakeButton(*menu, "UpgradeButton", "Upgrade", glm::vec2(kLeftColumn, 160.0f));
-    MakeLabel(*menu, "SkinsCaption", "Skins", glm::vec2(kLeftColumn, 100.0f), glm::vec2(440.0f, 30.0f), 20.0f);
+    MakeLabel(*menu, "SkinsCaption", "Skins", glm::vec2(kLeftColumn, 100.0f), glm::vec2(440.0f, 30.0f),
+              20.0f);
     // The skin buttons are made around this place when the menu first opens: 120 above it, on it,
     // then 120 lower each; each gets a swatch of its skin beside it.
     const glm::vec2 skinPlace(kLeftColumn - 80.0f, -80.0f);
@@ -109,7 +113,8 @@ CharacterSelectionController* MakeCharacterMenu(World& world, GameObject& lobbyC
     controller->Upgrade_Button = upgrade;
     controller->UpgradePoints_Text = points;
     upgrade->onClick.AddCall(controller, "OnUpgradeButtonClicked");
-    Button* close = MakeButton(*menu, "CloseButton", "Done", glm::vec2(480.0f, -300.0f), glm::vec2(200.0f, 56.0f), kBackColour);
+    Button* close = MakeButton(*menu, "CloseButton", "Done", glm::vec2(480.0f, -300.0f),
+                               glm::vec2(200.0f, 56.0f), kBackColour);
     close->onClick.AddCall(controller, "CloseCharacterSelectionMenu");
     menu->SetActive(false);
     return controller;
@@ -136,13 +141,16 @@ void BuildMenuMain(World& world) {
     }
 
     MakeSceneButton(*canvas, "PlayButton", "Play", glm::vec2(kLeftColumn, 70.0f), kQuickJoinScene);
-    MakeSceneButton(*canvas, "CustomMatchButton", "Custom match", glm::vec2(kLeftColumn, -10.0f), kConnectingScene);
+    MakeSceneButton(*canvas, "CustomMatchButton", "Custom match", glm::vec2(kLeftColumn, -10.0f),
+                    kConnectingScene);
     CharacterSelectionController* menu = MakeCharacterMenu(world, *canvas);
     MakeOpenCharacterButton(*canvas, *menu, glm::vec2(kLeftColumn, -90.0f));
 }
 
 // Past the main menu, losing the connection (or never getting one) leads back to it.
-void MakeDisconnectHandler(World& world) { world.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>(); }
+void MakeDisconnectHandler(World& world) {
+    world.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
+}
 
 // A screen with one line of text while the network works.
 GameObject* MakeWaitScreen(World& world, const std::string& caption) {
@@ -158,8 +166,10 @@ GameObject* MakeWaitScreen(World& world, const std::string& caption) {
 
 void BuildQuickJoin(World& world) {
     GameObject* canvas = MakeWaitScreen(world, "Finding a room...");
-    MakePanel(*canvas, "ProgressFrame", glm::vec2(0.0f, -40.0f), glm::vec2(520.0f, 28.0f), Color(0.2f, 0.2f, 0.25f, 1.0f));
-    Image* bar = MakePanel(*canvas, "ProgressBar", glm::vec2(0.0f, -40.0f), glm::vec2(500.0f, 16.0f), kButtonColour);
+    MakePanel(*canvas, "ProgressFrame", glm::vec2(0.0f, -40.0f), glm::vec2(520.0f, 28.0f),
+              Color(0.2f, 0.2f, 0.25f, 1.0f));
+    Image* bar =
+        MakePanel(*canvas, "ProgressBar", glm::vec2(0.0f, -40.0f), glm::vec2(500.0f, 16.0f), kButtonColour);
     bar->type = ImageType::Filled;
     bar->fillMethod = FillMethod::Horizontal;
     bar->SetFillAmount(0.6f);
@@ -185,9 +195,11 @@ void BuildLobby(World& world) {
     InputField* createField = MakeField(*canvas, "CreateRoomField", "New room name", glm::vec2(left, 210.0f));
     Toggle* hidden = MakeToggle(*canvas, "PrivateToggle", "Private room", glm::vec2(left - 130.0f, 150.0f));
     Button* create = MakeButton(*canvas, "CreateRoomButton", "Create room", glm::vec2(left, 90.0f));
-    InputField* joinField = MakeField(*canvas, "JoinRoomField", "Join a room by name", glm::vec2(left, -10.0f));
+    InputField* joinField =
+        MakeField(*canvas, "JoinRoomField", "Join a room by name", glm::vec2(left, -10.0f));
     Button* join = MakeButton(*canvas, "JoinRoomButton", "Join room", glm::vec2(left, -80.0f));
-    Button* back = MakeButton(*canvas, "BackButton", "Back", glm::vec2(left, -290.0f), {260.0f, 56.0f}, kBackColour);
+    Button* back =
+        MakeButton(*canvas, "BackButton", "Back", glm::vec2(left, -290.0f), {260.0f, 56.0f}, kBackColour);
 
     // Kept off the canvas: the screen keeps working (and keeps the chosen skin) while the character
     // menu hides the canvas.
@@ -208,7 +220,8 @@ void BuildLobby(World& world) {
                                 Color(0.12f, 0.14f, 0.20f, 1.0f));
     auto* scroll = viewport->gameObject().AddComponent<ScrollView>();
     scroll->horizontal = false;
-    GameObject* content = MakeRect(viewport->gameObject(), "Content", glm::vec2(0.0f), glm::vec2(520.0f, 400.0f));
+    GameObject* content =
+        MakeRect(viewport->gameObject(), "Content", glm::vec2(0.0f), glm::vec2(520.0f, 400.0f));
     UiRect& contentRect = RectOf(*content);
     contentRect.anchorMin = contentRect.anchorMax = contentRect.pivot = glm::vec2(0.5f, 1.0f);
     contentRect.anchoredPosition = glm::vec2(0.0f, -10.0f);

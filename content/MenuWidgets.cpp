@@ -39,8 +39,8 @@ Image* MakePanel(GameObject& parent, const std::string& name, glm::vec2 at, glm:
     return image;
 }
 
-Text* MakeLabel(GameObject& parent, const std::string& name, const std::string& text, glm::vec2 at, glm::vec2 size,
-                float fontSize) {
+Text* MakeLabel(GameObject& parent, const std::string& name, const std::string& text, glm::vec2 at,
+                glm::vec2 size, float fontSize) {
     auto* label = MakeRect(parent, name, at, size)->AddComponent<Text>();
     label->text = text;
     label->fontSize = fontSize;
@@ -62,11 +62,12 @@ Button* MakeButton(GameObject& parent, const std::string& name, const std::strin
 
 InputField* MakeField(GameObject& parent, const std::string& name, const std::string& caption, glm::vec2 at,
                       glm::vec2 size) {
-    MakeLabel(parent, name + "Caption", caption, at + glm::vec2(0.0f, size.y * 0.5f + 16.0f), glm::vec2(size.x, 28.0f),
-              20.0f);
+    MakeLabel(parent, name + "Caption", caption, at + glm::vec2(0.0f, size.y * 0.5f + 16.0f),
+              glm::vec2(size.x, 28.0f), 20.0f);
     Image* box = MakePanel(parent, name, at, size, kFieldColour);
     auto* field = box->gameObject().AddComponent<InputField>();
-    Text* shown = MakeLabel(box->gameObject(), "Text", "", glm::vec2(0.0f), size - glm::vec2(16.0f, 0.0f), 22.0f);
+    Text* shown =
+        MakeLabel(box->gameObject(), "Text", "", glm::vec2(0.0f), size - glm::vec2(16.0f, 0.0f), 22.0f);
     shown->alignment = TextAnchor::MiddleLeft;
     shown->color = kFieldTextColour;
     field->textComponent = shown;
@@ -81,14 +82,16 @@ Toggle* MakeToggle(GameObject& parent, const std::string& name, const std::strin
     check->raycastTarget = false;
     toggle->graphic = check;
     toggle->SetIsOnWithoutNotify(false);
-    Text* label = MakeLabel(parent, name + "Caption", caption, at + glm::vec2(130.0f, 0.0f), glm::vec2(200.0f, 40.0f), 22.0f);
+    Text* label = MakeLabel(parent, name + "Caption", caption, at + glm::vec2(130.0f, 0.0f),
+                            glm::vec2(200.0f, 40.0f), 22.0f);
     label->alignment = TextAnchor::MiddleLeft;
     return toggle;
 }
 
 void InteractableTint::LateUpdate() {
     const Button* button = GetComponent<Button>();
-    if (Image* face = GetComponent<Image>(); face && button) face->color = button->interactable ? colour : kDisabledColour;
+    if (Image* face = GetComponent<Image>(); face && button)
+        face->color = button->interactable ? colour : kDisabledColour;
 }
 
 void KeepLaidOut::LateUpdate() { RebuildLayoutNow(RectOf(gameObject())); }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -32,20 +31,22 @@ inline const platform::Color kFieldTextColour{0.05f, 0.05f, 0.08f, 1.0f};
 // A root canvas covering the screen.
 platform::GameObject* MakeCanvas(platform::World& world, const std::string& name, int sortingOrder = 0);
 // A rectangle centred at `at` (from the parent's centre) of `size`.
-platform::GameObject* MakeRect(platform::GameObject& parent, const std::string& name, glm::vec2 at, glm::vec2 size);
-platform::Image* MakePanel(platform::GameObject& parent, const std::string& name, glm::vec2 at, glm::vec2 size,
-                           platform::Color colour = kPanelColour);
-platform::Text* MakeLabel(platform::GameObject& parent, const std::string& name, const std::string& text, glm::vec2 at,
-                          glm::vec2 size, float fontSize = 22.0f);
+platform::GameObject* MakeRect(platform::GameObject& parent, const std::string& name, glm::vec2 at,
+                               glm::vec2 size);
+platform::Image* MakePanel(platform::GameObject& parent, const std::string& name, glm::vec2 at,
+                           glm::vec2 size, platform::Color colour = kPanelColour);
+platform::Text* MakeLabel(platform::GameObject& parent, const std::string& name, const std::string& text,
+                          glm::vec2 at, glm::vec2 size, float fontSize = 22.0f);
 // A button with a centred caption; greyed while it is not interactable.
-platform::Button* MakeButton(platform::GameObject& parent, const std::string& name, const std::string& caption,
-                             glm::vec2 at, glm::vec2 size = {260.0f, 56.0f}, platform::Color colour = kButtonColour);
+platform::Button* MakeButton(platform::GameObject& parent, const std::string& name,
+                             const std::string& caption, glm::vec2 at, glm::vec2 size = {260.0f, 56.0f},
+                             platform::Color colour = kButtonColour);
 // A one-line text field with a caption above it.
-platform::InputField* MakeField(platform::GameObject& parent, const std::string& name, const std::string& caption,
-                                glm::vec2 at, glm::vec2 size = {320.0f, 48.0f});
+platform::InputField* MakeField(platform::GameObject& parent, const std::string& name,
+                                const std::string& caption, glm::vec2 at, glm::vec2 size = {320.0f, 48.0f});
 // A toggle box with its caption on the right.
-platform::Toggle* MakeToggle(platform::GameObject& parent, const std::string& name, const std::string& caption,
-                             glm::vec2 at);
+platform::Toggle* MakeToggle(platform::GameObject& parent, const std::string& name,
+                             const std::string& caption, glm::vec2 at);
 
 // Shows a button's state on its picture: its colour while interactable, grey otherwise.
 class InteractableTint : public platform::Component {

@@ -100,7 +100,8 @@ protected:
     RoomOfWorlds room{1, RoomOfWorlds::Transport::InProcess};
     World& device = room.World(0);
     World::Scope scope;
-    std::shared_ptr<test_support::OnlineTestBackend> backend = std::make_shared<test_support::OnlineTestBackend>();
+    std::shared_ptr<test_support::OnlineTestBackend> backend =
+        std::make_shared<test_support::OnlineTestBackend>();
 };
 
 TEST_F(MenuScenesTest, PlayQuickJoinsARoomWithoutLimitAndOpensTheGameScene) {
@@ -159,7 +160,8 @@ TEST_F(MenuScenesTest, TheCharacterMenuShowsTheLevelsModelWearsSkinsAndBuysTheNe
     device.GetService<Input>().PointerUp(kMouseLeftPointer, at);
     room.Step(2);
     TheGameManager* profile = TheGameManager::Instance();
-    const auto worn = device.Find("CharacterHolder/Level1/Body")->GetComponent<SkinnedMeshRenderer>()->GetMaterial();
+    const auto worn =
+        device.Find("CharacterHolder/Level1/Body")->GetComponent<SkinnedMeshRenderer>()->GetMaterial();
     EXPECT_EQ(profile->skinSelected, 2);
     EXPECT_EQ(profile->materialSkin, worn);
     EXPECT_EQ(profile->characterSelected, 1);
@@ -184,7 +186,8 @@ TEST_F(MenuScenesTest, WithoutARoomServerQuickJoinLeadsBackToTheMenu) {
     Click("PlayButton");
     ASSERT_TRUE(ReachScene(content::kQuickJoinScene, 1.0));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (device.ActiveSceneName() != content::kMenuMainScene && std::chrono::steady_clock::now() < deadline) {
+    while (device.ActiveSceneName() != content::kMenuMainScene &&
+           std::chrono::steady_clock::now() < deadline) {
         room.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -35,7 +35,8 @@ struct TableResources {
                ("character-menu-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(root / "Stats");
         std::filesystem::create_directories(root / "Upgrades");
-        std::filesystem::copy_file(DefaultResourcesRoot() / "Stats/PlayerStats.json", root / "Stats/PlayerStats.json");
+        std::filesystem::copy_file(DefaultResourcesRoot() / "Stats/PlayerStats.json",
+                                   root / "Stats/PlayerStats.json");
         std::ofstream(root / "Upgrades/PlayerUpgradesData.json") << R"({"type": "SO_PlayerUpgradeTable",
           "PlayerUpgrades": [{"Cost": 500, "ModifiersToAdd": [
                                {"StatToModify": "Health", "OperationToApply": "Sum", "ValueToApply": 20}]}, {"Cost": 500, "ModifiersToAdd": []},
@@ -79,7 +80,9 @@ protected:
         holder = world.CreateGameObject("Holder");
         for (int i = 0; i < models; ++i) {
             GameObject* model = world.CreateGameObject("Model" + std::to_string(i), &holder->transform());
-            world.CreateGameObject("Mesh", &model->transform())->AddComponent<SkinnedMeshRenderer>()->SetMaterial(skins[0]);
+            world.CreateGameObject("Mesh", &model->transform())
+                ->AddComponent<SkinnedMeshRenderer>()
+                ->SetMaterial(skins[0]);
             model->SetActive(i == 0);
         }
         lobbyCanvas = world.CreateGameObject("LobbyCanvas");
@@ -95,7 +98,8 @@ protected:
 
         data = menuObject->AddComponent<CharacterSelectionData>();
         data->materials = skins;
-        data->meshRenderer = Model(0).transform().GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>();
+        data->meshRenderer =
+            Model(0).transform().GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>();
         data->canvasParent = skinPlace;
         data->skinButtonPrefab = "SkinButton";
         menu = menuObject->AddComponent<CharacterSelectionController>();
@@ -103,8 +107,10 @@ protected:
         menu->lastCharacterSelected = &Model(0);
         menu->lobbyCanvas = lobbyCanvas;
         menu->charSelectionData = data;
-        menu->Upgrade_Button = world.CreateGameObject("Upgrade", &menuObject->transform())->AddComponent<Button>();
-        menu->UpgradePoints_Text = world.CreateGameObject("Points", &menuObject->transform())->AddComponent<Text>();
+        menu->Upgrade_Button =
+            world.CreateGameObject("Upgrade", &menuObject->transform())->AddComponent<Button>();
+        menu->UpgradePoints_Text =
+            world.CreateGameObject("Points", &menuObject->transform())->AddComponent<Text>();
     }
     void Store(int points, int level) {
         std::map<std::string, CloudValue> entries{{"UpgradePoints", CloudValue(std::to_string(points))},
@@ -128,7 +134,8 @@ protected:
     Button& UpgradeButton() { return *menu->Upgrade_Button.Get(); }
     std::string PointsText() { return menu->UpgradePoints_Text.Get()->text; }
 
-    std::shared_ptr<test_support::OnlineTestBackend> backend = std::make_shared<test_support::OnlineTestBackend>();
+    std::shared_ptr<test_support::OnlineTestBackend> backend =
+        std::make_shared<test_support::OnlineTestBackend>();
     std::vector<std::shared_ptr<Material>> skins;
     TheGameManager* profile = nullptr;
     GameObject* holder = nullptr;
@@ -170,7 +177,8 @@ TEST_F(CharacterMenuTest, SkinButtonsStepDownFromAboveTheirPlaceAndEachWearsItsS
     GameObject* place = data->canvasParent.Get();
     ASSERT_EQ(place->transform().ChildCount(), 4);
     std::vector<float> heights;
-    for (Transform* button : place->transform().Children()) heights.push_back(RectOf(button->gameObject()).ScreenPosition().y);
+    for (Transform* button : place->transform().Children())
+        heights.push_back(RectOf(button->gameObject()).ScreenPosition().y);
     EXPECT_THAT(heights, ::testing::ElementsAre(420.0f, 300.0f, 180.0f, 60.0f));
 
     place->transform().GetChild(3)->gameObject().GetComponent<Button>()->Press();

@@ -73,7 +73,8 @@ TEST_F(RoomListTest, OneRowPerRoomInFirstListedOrderWithItsCountsKeptUpToDate) {
 }
 
 TEST_F(RoomListTest, ARemovedRoomLeavesTheListAtOnceAndTheScreenHalfASecondLater) {
-    list->UpdateCachedRoomList({RoomInfo{"abc", 1, 4, false}, RoomInfo{"def", 1, 4, false}, RoomInfo{"ghi", 1, 0, false}});
+    list->UpdateCachedRoomList(
+        {RoomInfo{"abc", 1, 4, false}, RoomInfo{"def", 1, 4, false}, RoomInfo{"ghi", 1, 0, false}});
     GameObject* abcRow = list->roomListGO[0].Get();
     list->UpdateCachedRoomList({RoomInfo{"abc", 0, 0, true}});
     EXPECT_EQ(list->cachedRoomList.count("abc"), 0u);
@@ -127,12 +128,14 @@ protected:
         auto* overlay = w.CreateGameObject("Overlay")->AddComponent<FunkyLoaderController>();
         overlay->SetFunkyLoaderVisibility(false);
         auto* rooms = kept->AddComponent<CreateAndJoinRooms2>();
-        rooms->createInput = w.CreateGameObject("CreateField", &kept->transform())->AddComponent<InputField>();
+        rooms->createInput =
+            w.CreateGameObject("CreateField", &kept->transform())->AddComponent<InputField>();
         rooms->joinInput = w.CreateGameObject("JoinField", &kept->transform())->AddComponent<InputField>();
         rooms->btn = w.CreateGameObject("CreateButton", &kept->transform())->AddComponent<Button>();
         rooms->toggle = w.CreateGameObject("Private", &kept->transform())->AddComponent<Toggle>();
         rooms->sceneName = "Game";
-        auto* list = w.CreateGameObject("RoomList", &kept->transform())->AddComponent<RoomListCatchingExample>();
+        auto* list =
+            w.CreateGameObject("RoomList", &kept->transform())->AddComponent<RoomListCatchingExample>();
         list->roomListButton = "Row";
         list->contentGO = w.CreateGameObject("Content", &kept->transform());
         return Screen{rooms, list, overlay};

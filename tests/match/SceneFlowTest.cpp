@@ -5,8 +5,8 @@
 
 #include "match/flow/ExitGame.h"
 #include "match/flow/FunkyLoaderController.h"
-#include "match/flow/RotateLoader.h"
 #include "match/flow/LoadingMap.h"
+#include "match/flow/RotateLoader.h"
 #include "match/lobby/ConnectToServer.h"
 #include "match/lobby/ConnectToServer2.h"
 #include "match/lobby/SpawnPlayer.h"
@@ -25,7 +25,8 @@ namespace {
 class OverlayTest : public test_support::WorldFixture {
 protected:
     void SetUp() override {
-        for (const char* scene : {"Lobby", "MainSceneTest", "Other"}) world.Scenes().Register(scene, [](World&) {});
+        for (const char* scene : {"Lobby", "MainSceneTest", "Other"})
+            world.Scenes().Register(scene, [](World&) {});
     }
     // An overlay object as the first scene holds it: the controller, its figure and its spinner.
     FunkyLoaderController* MakeOverlay(const std::string& name, std::vector<std::string> scenes) {
@@ -156,7 +157,9 @@ TEST(QuickJoinTest, TheFirstMakesAnUnlimitedRoomAndTheNextJoinsIt) {
             go->AddComponent<LoadingMap>();
         });
     }
-    const auto inGame = [&](int i) { return room.Client(i).InRoom() && room.World(i).ActiveSceneName() == "MainSceneTest"; };
+    const auto inGame = [&](int i) {
+        return room.Client(i).InRoom() && room.World(i).ActiveSceneName() == "MainSceneTest";
+    };
     {
         World::Scope scope(room.World(0));
         room.World(0).LoadScene("QuickJoin");

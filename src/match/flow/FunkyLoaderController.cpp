@@ -46,7 +46,9 @@ void FunkyLoaderController::OnEnable() {
     }
 }
 
-void FunkyLoaderController::SetFunkyLoaderVisibility(bool bNewVisibility) { gameObject().SetActive(bNewVisibility); }
+void FunkyLoaderController::SetFunkyLoaderVisibility(bool bNewVisibility) {
+    gameObject().SetActive(bNewVisibility);
+}
 
 void FunkyLoaderController::OnActiveSceneChanged(const std::string& newScene) {
     // A controller that was taken over waits for its removal at the end of the frame, deaf.
@@ -55,7 +57,8 @@ void FunkyLoaderController::OnActiveSceneChanged(const std::string& newScene) {
     for (const std::string& entry : loadingScenes) {
         if (entry.empty()) {
             // A list entry that names no scene: the visibility is left as it was.
-            Debug::LogError("The loading overlay lists an entry that names no scene; its visibility is unchanged.");
+            Debug::LogError(
+                "The loading overlay lists an entry that names no scene; its visibility is unchanged.");
             return;
         }
         if (entry == newScene) {

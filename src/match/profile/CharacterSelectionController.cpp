@@ -55,7 +55,9 @@ void CharacterSelectionController::OnUpgradeButtonClicked() {
     if (UpgradesManager* upgrades = UpgradesManager::Instance()) upgrades->TryUpgradeLevel();
 }
 
-void CharacterSelectionController::SelectMaterial(std::shared_ptr<Material> mat) { selectedMaterial = std::move(mat); }
+void CharacterSelectionController::SelectMaterial(std::shared_ptr<Material> mat) {
+    selectedMaterial = std::move(mat);
+}
 
 void CharacterSelectionController::UpdateCharacterLevel() {
     GameObject* shown = lastCharacterSelected.Get();
@@ -104,8 +106,9 @@ void CharacterSelectionController::SelectCharacter(GameObject& go) {
         Debug::LogError("No player profile on this device; the chosen character is not remembered.");
     }
     Transform& model = go.transform();
-    SkinnedMeshRenderer* renderer =
-        model.ChildCount() > 0 ? model.GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>() : nullptr;
+    SkinnedMeshRenderer* renderer = model.ChildCount() > 0
+                                        ? model.GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>()
+                                        : nullptr;
     data->meshRenderer = renderer;
     if (renderer) renderer->SetMaterial(data->currentMaterial);
 }

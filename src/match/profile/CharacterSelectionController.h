@@ -22,7 +22,7 @@ public:
     platform::Ref<platform::GameObject> lobbyCanvas;            // hidden while the menu is open
     std::shared_ptr<platform::Material> selectedMaterial;       // set by its button, read by nobody
     platform::Ref<CharacterSelectionData> charSelectionData;
-    platform::Ref<platform::Button> Upgrade_Button;   // optional
+    platform::Ref<platform::Button> Upgrade_Button;    // optional
     platform::Ref<platform::Text> UpgradePoints_Text;  // optional
 
     void OnEnable() override;

@@ -255,7 +255,9 @@ TEST(ConnectionTest, ConnectingAgainOnALiveConnectionAnnouncesMatchmakingOnceMor
     ASSERT_TRUE(room.ConnectAll());
     ASSERT_TRUE(client.JoinLobby("customLobby"));
     ASSERT_TRUE(room.StepUntil([&] { return client.InLobby(); }));
-    const auto readies = [&] { return std::count(listener->events.begin(), listener->events.end(), "Ready"); };
+    const auto readies = [&] {
+        return std::count(listener->events.begin(), listener->events.end(), "Ready");
+    };
     ASSERT_EQ(readies(), 1);
 
     EXPECT_TRUE(client.ConnectUsingSettings());
