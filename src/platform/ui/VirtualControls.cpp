@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// The table must exist before the first press, or its input step would only start next frame and
+// the press would come a frame late.
+void VirtualButton::Awake() { world().GetService<VirtualInput>(); }
+
 void VirtualButton::OnPointerDown(PointerEvent& eventData) {
     if (IsHeld()) return;  // a second finger on the same button changes nothing
     pointerId_ = eventData.pointerId;

@@ -20,6 +20,7 @@ public:
 
     bool IsHeld() const { return pointerId_ != kNoPointer; }
 
+    void Awake() override;
     void OnPointerDown(PointerEvent& eventData) override;
     void OnPointerUp(PointerEvent& eventData) override;
     void OnDisable() override;
