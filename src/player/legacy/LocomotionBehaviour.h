@@ -9,6 +9,7 @@ class BasicBehaviourMobile;
 // behaviour runs and calls its hooks; a behaviour only overrides the hooks it needs.
 class LocomotionBehaviour : public platform::Component {
 public:
+    // A behaviour that needs its own creation step calls this one first.
     void Awake() override;
 
     // Run by the manager while this behaviour is the one in charge, in this order of a frame's life:
