@@ -96,18 +96,18 @@ TEST_F(PrototypeShooterTest, AProjectileSpendsItselfOnAZombieButNotOnAnythingEls
     GameObject* wall = world.CreateGameObject("Wall");
     wall->transform().SetPosition({3, 0, 0});
     wall->AddComponent<BoxCollider>(glm::vec3(1, 4, 4));
-    GameObject* blocked = Projectile({0, 0, 0});
+    const Ref<GameObject> blocked = Projectile({0, 0, 0});
     StepSeconds(1);
-    EXPECT_TRUE(blocked->IsAlive());
+    EXPECT_TRUE(blocked);
     EXPECT_TRUE(wall->IsAlive());
 
-    GameObject* zombie = Zombie({3, 0, 10});
+    const Ref<GameObject> zombie = Zombie({3, 0, 10});
     zombieAI->SetEnabled(false);  // stands still
-    GameObject* shot = Projectile({0, 0, 10});
+    const Ref<GameObject> shot = Projectile({0, 0, 10});
     StepSeconds(1);
-    EXPECT_FALSE(zombie->IsAlive());
-    EXPECT_FALSE(shot->IsAlive());
-    EXPECT_TRUE(blocked->IsAlive());
+    EXPECT_FALSE(zombie);
+    EXPECT_FALSE(shot);
+    EXPECT_TRUE(blocked);
 }
 
 TEST_F(PrototypeShooterTest, TheZombieWalksStraightAtThePlayerAndHurtsItOnContact) {
