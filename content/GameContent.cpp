@@ -1,6 +1,7 @@
 #include "content/GameContent.h"
 
 #include "content/MenuScenes.h"
+#include "content/StoreWindow.h"
 
 #include "platform/core/World.h"
 
@@ -9,6 +10,7 @@ namespace content {
 void RegisterGameContent(platform::World& world) {
     // Each area of the game registers its own scenes and templates here.
     RegisterMenuScenes(world);
+    RegisterStoreTemplates(world);
 }
 
 }  // namespace content
