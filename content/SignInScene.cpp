@@ -1,0 +1,135 @@
+#include "content/SignInScene.h"
+
+#include <string>
+
+#include "identity/signin/UI_ConnectSocial_Logic.h"
+#include "match/profile/TheGameManager.h"
+#include "persistence/CloudSave.h"
+#include "persistence/UGSInitialization.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiRect.h"
+#include "platform/video/VideoPlayer.h"
+
+using namespace platform;
+
+namespace content {
+
+namespace {
+
+// Length of the stand-in intro clip; the front end has no video decoder yet.
+constexpr double kIntroSeconds = 8.0;
+
+const Color kBackdrop(0.08f, 0.10f, 0.14f, 1.0f);
+const Color kButtonColor(0.20f, 0.45f, 0.80f, 1.0f);
+const Color kTextColor(1.0f, 1.0f, 1.0f, 1.0f);
+
+GameObject* MakeCanvas(World& world, const std::string& name, int sortingOrder) {
+    GameObject* go = world.CreateGameObject(name);
+    go->AddComponent<UiRect>();
+    go->AddComponent<Canvas>()->sortingOrder = sortingOrder;
+    return go;
+}
+
+// A rectangle centred on its parent's centre plus `offset`.
+GameObject* MakeRect(World& world, const std::string& name, GameObject* parent, glm::vec2 offset,
+                     glm::vec2 size) {
+    GameObject* go = world.CreateGameObject(name, &parent->transform());
+    auto* rect = go->AddComponent<UiRect>();
+    rect->anchoredPosition = offset;
+    rect->size = size;
+    return go;
+}
+
+// A rectangle covering its whole parent.
+GameObject* MakeFill(World& world, const std::string& name, GameObject* parent) {
+    GameObject* go = world.CreateGameObject(name, &parent->transform());
+    auto* rect = go->AddComponent<UiRect>();
+    rect->anchorMin = glm::vec2(0.0f);
+    rect->anchorMax = glm::vec2(1.0f);
+    rect->size = glm::vec2(0.0f);
+    return go;
+}
+
+Text* AddLabel(World& world, GameObject* parent, const std::string& text, float fontSize) {
+    GameObject* go = MakeFill(world, "Text", parent);
+    auto* label = go->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->alignment = TextAnchor::MiddleCenter;
+    label->color = kTextColor;
+    label->raycastTarget = false;
+    return label;
+}
+
+Button* MakeButton(World& world, const std::string& name, GameObject* parent, const std::string& caption,
+                   glm::vec2 offset, glm::vec2 size = {360.0f, 64.0f}) {
+    GameObject* go = MakeRect(world, name, parent, offset, size);
+    go->AddComponent<Image>()->color = kButtonColor;
+    auto* button = go->AddComponent<Button>();
+    AddLabel(world, go, caption, 26.0f);
+    return button;
+}
+
+// The objects kept for the whole run.
+struct KeptServices {
+    UGSInitialization* startUp = nullptr;
+};
+
+KeptServices BuildKeptServices(World& world) {
+    KeptServices kept;
+    kept.startUp = world.CreateGameObject("UGS Initialization")->AddComponent<UGSInitialization>();
+    world.CreateGameObject("CloudSave")->AddComponent<CloudSave>();
+    world.CreateGameObject("TheGameManager")->AddComponent<TheGameManager>();
+    return kept;
+}
+
+void BuildSignInScreen(World& world, const KeptServices& kept) {
+    GameObject* canvas = MakeCanvas(world, "SignInCanvas", 0);
+    GameObject* screen = MakeFill(world, "SignInScreen", canvas);
+    screen->AddComponent<Image>()->color = kBackdrop;
+
+    GameObject* title = MakeRect(world, "Title", screen, {0.0f, 200.0f}, {900.0f, 90.0f});
+    AddLabel(world, title, "Pellindor", 64.0f);
+
+    Button* guest = MakeButton(world, "AnonymousSignInButton", screen, "Play as Guest", {0.0f, 40.0f});
+    guest->onClick.AddCall(kept.startUp, "SignInAnonymously");
+}
+
+void BuildConnectSocialScreen(World& world) {
+    GameObject* canvas = MakeCanvas(world, "ConnectSocialCanvas", 10);
+    // Active from the start so sign-ins find it; nothing of it shows until the video starts.
+    GameObject* root = MakeFill(world, "ConnectSocial", canvas);
+    auto* screen = root->AddComponent<UI_ConnectSocial_Logic>();
+
+    GameObject* videoObject = MakeFill(world, "IntroVideo", root);
+    videoObject->SetActive(false);
+    videoObject->AddComponent<Image>()->color = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    GameObject* caption = MakeRect(world, "Caption", videoObject, {0.0f, 0.0f}, {900.0f, 80.0f});
+    AddLabel(world, caption, "Welcome to Pellindor", 40.0f);
+    auto* video = videoObject->AddComponent<VideoPlayer>();
+    video->clip = VideoClip::Create("Intro", kIntroSeconds);
+
+    Button* skip = MakeButton(world, "SkipButton", root, "Skip", {520.0f, -300.0f}, {180.0f, 56.0f});
+    skip->gameObject().SetActive(false);
+    // Ends the video the way its natural end does, so the seen flag is saved as well.
+    skip->onClick.AddCall(screen, "IntroVideoEndReached");
+
+    screen->IntroVideo = video;
+    screen->SkipButton = skip;
+}
+
+void BuildSignInScene(World& world) {
+    const KeptServices kept = BuildKeptServices(world);
+    BuildSignInScreen(world, kept);
+    BuildConnectSocialScreen(world);
+}
+
+}  // namespace
+
+void RegisterSignInScene(World& world) { world.Scenes().Register(kSignInScene, BuildSignInScene); }
+
+}  // namespace content
