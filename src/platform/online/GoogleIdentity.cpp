@@ -7,12 +7,7 @@ namespace platform {
 
 namespace {
 
-// A text field of an object, or empty when it is missing or not text (outside input never throws).
-std::string Field(const nlohmann::json& object, const char* name) {
-    if (!object.is_object()) return {};
-    auto it = object.find(name);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+std::string Field(const nlohmann::json& object, const char* name) { return IdToken::TextField(object, name); }
 
 // The provider documents its issuer both with and without the scheme.
 bool IssuerMatches(const std::string& claimed, const std::string& expected) {

@@ -165,6 +165,12 @@ bool VerifyRs256(std::string_view signedData, std::string_view signature, std::s
     return true;
 }
 
+std::string TextField(const nlohmann::json& object, const char* name) {
+    if (!object.is_object()) return {};
+    auto it = object.find(name);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 std::optional<int64_t> SecondsClaim(const nlohmann::json& payload, const char* name) {
     auto it = payload.find(name);
     if (it == payload.end() || !it->is_number()) return std::nullopt;

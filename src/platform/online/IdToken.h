@@ -33,6 +33,10 @@ std::optional<Parts> Split(std::string_view token, std::string* error = nullptr)
 bool VerifyRs256(std::string_view signedData, std::string_view signature, std::string_view n,
                  std::string_view e, std::string* error = nullptr);
 
+// A text member of a JSON object, or empty when the value is no object, the member is missing or is
+// not text: outside JSON is read without throwing.
+std::string TextField(const nlohmann::json& object, const char* name);
+
 // Reads a numeric claim ("exp", "iat") as whole seconds; nullopt when absent or not a number.
 std::optional<int64_t> SecondsClaim(const nlohmann::json& payload, const char* name);
 

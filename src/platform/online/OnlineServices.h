@@ -53,8 +53,9 @@ public:
     void UseBackend(std::shared_ptr<OnlineBackend> backend);
 
     // ---- initialisation ----
-    // Opens the backend (by default the SQLite database in the persistent-data folder) for the
-    // environment. Initialising again only changes the environment of later sign-ins.
+    // Opens the backend (by default the SQLite database in the persistent-data folder, which checks
+    // Google identities against the "Settings" resource) for the environment. Initialising again only
+    // changes the environment of later sign-ins.
     Task<void> InitializeAsync();
     Task<void> InitializeAsync(const InitializationOptions& options);
     bool IsInitialized() const { return initialized_; }
