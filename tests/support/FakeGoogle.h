@@ -108,7 +108,7 @@ public:
         return signedData + "." + platform::IdToken::Base64UrlEncode(Sign(signedData));
     }
 
-    // Scripted answers, used in order; the last one stays for later requests.
+    // Scripted answers, used in order; the last one keeps answering until another is scripted.
     void AnswerToken(int status, std::string body) { Push(tokenAnswers_, status, std::move(body)); }
     void AnswerUserInfo(int status, std::string body) { Push(userInfoAnswers_, status, std::move(body)); }
     void AnswerRevoke(int status, std::string body) { Push(revokeAnswers_, status, std::move(body)); }
@@ -185,17 +185,23 @@ private:
         std::lock_guard lock(mutex_);
         received_.push_back(std::move(r));
     }
-    void Push(std::deque<Answer>& answers, int status, std::string body) {
+    // Answers in order; the last one given keeps answering until another is scripted.
+    struct Script {
+        std::deque<Answer> answers;
+        bool frontUsed = false;
+    };
+    void Push(Script& script, int status, std::string body) {
         std::lock_guard lock(mutex_);
-        answers.push_back({status, std::move(body)});
+        script.answers.push_back({status, std::move(body)});
     }
-    void Serve(const httplib::Request& req, httplib::Response& res, std::deque<Answer>& answers) {
+    void Serve(const httplib::Request& req, httplib::Response& res, Script& script) {
         Record(req);
         std::lock_guard lock(mutex_);
         Answer answer{404, "no answer scripted"};
-        if (!answers.empty()) {
-            answer = answers.front();
-            if (answers.size() > 1) answers.pop_front();
+        if (script.frontUsed && script.answers.size() > 1) script.answers.pop_front();
+        if (!script.answers.empty()) {
+            answer = script.answers.front();
+            script.frontUsed = true;
         }
         res.status = answer.status;
         res.set_content(answer.body, "application/json");
@@ -207,7 +213,7 @@ private:
     std::thread thread_;
     mutable std::mutex mutex_;
     int certsStatus_ = 200;
-    std::deque<Answer> tokenAnswers_, userInfoAnswers_, revokeAnswers_;
+    Script tokenAnswers_, userInfoAnswers_, revokeAnswers_;
     std::vector<Received> received_;
 };
 
