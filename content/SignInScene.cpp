@@ -1,11 +1,15 @@
 #include "content/SignInScene.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "identity/signin/UI_ConnectSocial_Logic.h"
 #include "match/profile/TheGameManager.h"
 #include "persistence/CloudSave.h"
 #include "persistence/UGSInitialization.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
@@ -13,6 +17,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiRect.h"
 #include "platform/video/VideoPlayer.h"
+#include "ui/music/UniversalAudioManagerController.h"
 
 using namespace platform;
 
@@ -74,6 +79,40 @@ Button* MakeButton(World& world, const std::string& name, GameObject* parent, co
     return button;
 }
 
+// A quiet eight-second arpeggio loop: the menus' music until the game has a recorded track.
+std::shared_ptr<AudioClip> MakeMenuMusic() {
+    constexpr int kRate = 22050;
+    constexpr double kNoteSeconds = 0.5;
+    const std::vector<double> notes = {220.00, 261.63, 329.63, 392.00, 349.23, 293.66, 261.63, 246.94,
+                                       220.00, 261.63, 329.63, 440.00, 392.00, 329.63, 293.66, 246.94};
+    const int noteSamples = static_cast<int>(kRate * kNoteSeconds);
+    auto clip = AudioClip::Create("MenuMusic", noteSamples * static_cast<int>(notes.size()), 1, kRate);
+    std::vector<float> samples(static_cast<size_t>(noteSamples) * notes.size());
+    for (size_t n = 0; n < notes.size(); ++n) {
+        for (int i = 0; i < noteSamples; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double envelope = std::exp(-3.0 * t) * std::min(1.0, t * 200.0);
+            samples[n * noteSamples + i] =
+                static_cast<float>(0.2 * envelope * std::sin(2.0 * M_PI * notes[n] * t));
+        }
+    }
+    clip->SetData(samples, 0);
+    return clip;
+}
+
+void BuildMusic(World& world) {
+    GameObject* go = world.CreateGameObject("Universal Audio Controller");
+    auto* music = go->AddComponent<AudioSource>();
+    music->clip = MakeMenuMusic();
+    music->loop = true;
+    music->playOnAwake = false;  // the controller starts it before its first frame
+    music->volume = 0.6f;
+    go->AddComponent<AudioListener>();
+    auto* controller = go->AddComponent<UniversalAudioManagerController>();
+    controller->backgroundMusic = music;
+    controller->blockScenes = {"MainSceneTest"};  // the match has its own sounds
+}
+
 // The objects kept for the whole run.
 struct KeptServices {
     UGSInitialization* startUp = nullptr;
@@ -84,6 +123,7 @@ KeptServices BuildKeptServices(World& world) {
     kept.startUp = world.CreateGameObject("UGS Initialization")->AddComponent<UGSInitialization>();
     world.CreateGameObject("CloudSave")->AddComponent<CloudSave>();
     world.CreateGameObject("TheGameManager")->AddComponent<TheGameManager>();
+    BuildMusic(world);
     return kept;
 }
 

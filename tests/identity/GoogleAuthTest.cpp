@@ -253,7 +253,8 @@ TEST_F(GoogleAuthTest, IdTokenCheckAnswersEveryFailureWithItsText) {
         std::string error;  // empty: valid
     };
     std::string forged = google.MakeIdToken("ed", 3600);
-    forged.back() = forged.back() == 'A' ? 'B' : 'A';
+    char& inSignature = forged[forged.size() - 20];  // the last character only carries padding bits
+    inSignature = inSignature == 'A' ? 'B' : 'A';
     const std::vector<Case> cases = {
         {"valid", google.MakeIdToken("ed", 3600), ""},
         {"typ", google.MakeIdToken("ed", 3600, nlohmann::json::object(), {{"typ", "JWS"}}),

@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Selectable.h"
 #include "platform/video/VideoPlayer.h"
+#include "ui/music/UniversalAudioManagerController.h"
 
 using namespace platform;
 
@@ -38,6 +39,7 @@ void UI_ConnectSocial_Logic::ShowVideo() {
         bEndVideoReached = true;
         return;
     }
+    if (auto* music = UniversalAudioManagerController::Instance()) music->StopMusicUntilNextScene();
     video->gameObject().SetActive(true);
     video->SetTime(0.0);
     video->Play();
