@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "identity/signin/Example.h"
 #include "identity/signin/UI_ConnectSocial_Logic.h"
 #include "match/profile/TheGameManager.h"
 #include "persistence/CloudSave.h"
@@ -116,6 +117,7 @@ void BuildMusic(World& world) {
 // The objects kept for the whole run.
 struct KeptServices {
     UGSInitialization* startUp = nullptr;
+    Example* signIn = nullptr;
 };
 
 KeptServices BuildKeptServices(World& world) {
@@ -123,6 +125,7 @@ KeptServices BuildKeptServices(World& world) {
     kept.startUp = world.CreateGameObject("UGS Initialization")->AddComponent<UGSInitialization>();
     world.CreateGameObject("CloudSave")->AddComponent<CloudSave>();
     world.CreateGameObject("TheGameManager")->AddComponent<TheGameManager>();
+    kept.signIn = world.CreateGameObject("SignInController")->AddComponent<Example>();
     BuildMusic(world);
     return kept;
 }
@@ -137,6 +140,12 @@ void BuildSignInScreen(World& world, const KeptServices& kept) {
 
     Button* guest = MakeButton(world, "AnonymousSignInButton", screen, "Play as Guest", {0.0f, 40.0f});
     guest->onClick.AddCall(kept.startUp, "SignInAnonymously");
+    Button* google = MakeButton(world, "GoogleSignInButton", screen, "Sign in with Google", {0.0f, -50.0f});
+    google->onClick.AddCall(kept.signIn, "SignIn");
+
+    // The Google sign-in's progress and errors.
+    GameObject* status = MakeRect(world, "Status", screen, {0.0f, -150.0f}, {900.0f, 60.0f});
+    kept.signIn->Output = AddLabel(world, status, "", 22.0f);
 }
 
 void BuildConnectSocialScreen(World& world) {

@@ -10,6 +10,7 @@
 #include "platform/online/OnlineServices.h"
 #include "platform/online/SqliteBackend.h"
 #include "platform/render/Screen.h"
+#include "platform/system/Browser.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiRect.h"
 #include "platform/video/VideoPlayer.h"
@@ -83,6 +84,21 @@ TEST_F(SignInSceneTest, GuestSignInPlaysTheIntroThenOpensTheMainMenu) {
     EXPECT_TRUE(seen.Result());
     EXPECT_THAT(log(), test_support::HasNoEntriesOf(LogLevel::Error));
     EXPECT_THAT(log(), test_support::HasNoEntriesOf(LogLevel::Exception));
+}
+
+TEST_F(SignInSceneTest, TheGoogleButtonStartsTheBrowserAuthorization) {
+    std::vector<std::string> opened;
+    world.GetService<Browser>().SetOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    GameObject* google = world.Find("GoogleSignInButton");
+    ASSERT_NE(google, nullptr);
+    EXPECT_EQ(google->GetComponentInChildren<Text>()->text, "Sign in with Google");
+    Tap("GoogleSignInButton");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("?response_type=code&scope=openid%20email%20profile"), std::string::npos);
+    EXPECT_NE(opened[0].find("&code_challenge_method=S256"), std::string::npos);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "identity/google/GoogleAuth.h"
+#include "platform/http/Http.h"
+#include "platform/online/GoogleIdentityVerifier.h"
 #include "platform/online/OnlineServices.h"
+#include "platform/online/SqliteBackend.h"
 #include "platform/system/Browser.h"
 #include "platform/system/DeepLinks.h"
 #include "support/FakeGoogle.h"
@@ -52,7 +55,8 @@ struct Heard {
     std::optional<UserInfo> user;
 };
 
-// A phone whose browser is recorded rather than opened, with its online services on a test store.
+// A phone whose browser is recorded rather than opened, with its online services on a test store that
+// checks Google ID tokens against the fake provider.
 class GoogleWorld : public ProviderAndSettings, public test_support::WorldFixture {
 protected:
     GoogleWorld() : WorldFixture(Config()) {
@@ -110,8 +114,14 @@ protected:
         GoogleAuth::SetSavedAuth(SavedAuth(clientId, response));
     }
 
+    std::shared_ptr<platform::SqliteBackend> store = [this] {
+        auto embedded = platform::SqliteBackend::OpenInMemory();
+        embedded->SetIdentityVerifier(std::make_shared<platform::GoogleIdentityVerifier>(
+            world.GetService<platform::Http>(), google.Config()));
+        return embedded;
+    }();
     std::shared_ptr<test_support::OnlineTestBackend> backend =
-        std::make_shared<test_support::OnlineTestBackend>();
+        std::make_shared<test_support::OnlineTestBackend>(store);
     std::vector<std::string> opened;
     std::vector<Heard> heard;
 };
