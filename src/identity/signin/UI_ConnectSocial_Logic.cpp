@@ -61,7 +61,9 @@ void UI_ConnectSocial_Logic::IntroVideoEndReached(VideoPlayer* source) {
 Routine UI_ConnectSocial_Logic::LoadSceneAsyncAndShowVideoWhileThen() {
     ShowVideo();
     FireAndForget(StartAsOwner(*this, [this] { return CheckIfVideoHasEverPlayed(); }));
-    co_await WaitUntil{[this] { return bEndVideoReached; }};
+    // Kept out of the await expression: GCC 12 mishandles a braced temporary there.
+    WaitUntil videoEnded{[this] { return bEndVideoReached; }};
+    co_await videoEnded;
     if (CloudSave* cloud = CloudSave::Instance()) {
         cloud->SaveKey(sEverPlayedKey, true);
     } else {
