@@ -6,6 +6,9 @@
 
 #include "identity/signin/Example.h"
 #include "identity/signin/UI_ConnectSocial_Logic.h"
+#include "match/flow/FunkyLoaderController.h"
+#include "match/flow/RotateLoader.h"
+#include "match/lobby/DisconnectToServer.h"
 #include "match/profile/TheGameManager.h"
 #include "persistence/CloudSave.h"
 #include "persistence/UGSInitialization.h"
@@ -13,6 +16,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/render/Material.h"
+#include "platform/render/PrimitiveMeshes.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -114,6 +120,31 @@ void BuildMusic(World& world) {
     controller->blockScenes = {"MainSceneTest"};  // the match has its own sounds
 }
 
+// The loading overlay of the whole run, shown while connecting; the lobby shows it around joins.
+void BuildLoadingOverlay(World& world) {
+    GameObject* overlay = MakeCanvas(world, "FunkyLoader", 50);
+    GameObject* backdrop = MakeFill(world, "Backdrop", overlay);
+    backdrop->AddComponent<Image>()->color = Color(0.02f, 0.03f, 0.06f, 0.92f);
+    GameObject* spinner = MakeRect(world, "Spinner", overlay, {0.0f, 40.0f}, {96.0f, 96.0f});
+    auto* wheel = spinner->AddComponent<Image>();
+    wheel->color = kButtonColor;
+    wheel->type = ImageType::Filled;
+    wheel->fillMethod = FillMethod::Radial360;
+    wheel->SetFillAmount(0.75f);
+    spinner->AddComponent<RotateLoader>();
+    GameObject* caption = MakeRect(world, "Caption", overlay, {0.0f, -60.0f}, {600.0f, 60.0f});
+    AddLabel(world, caption, "Loading...", 32.0f);
+
+    GameObject* robot = world.CreateGameObject("Robot", &overlay->transform());
+    robot->AddComponent<MeshFilter>()->mesh = PrimitiveMesh(PrimitiveType::Capsule);
+    robot->AddComponent<MeshRenderer>()->SetMaterial(
+        Material::Create("Robot", Color(0.75f, 0.78f, 0.85f, 1.0f)));
+
+    auto* loader = overlay->AddComponent<FunkyLoaderController>();
+    loader->loadingScenes = {"QuickJoin", "Connecting"};
+    loader->Robot = robot;
+}
+
 // The objects kept for the whole run.
 struct KeptServices {
     UGSInitialization* startUp = nullptr;
@@ -126,7 +157,9 @@ KeptServices BuildKeptServices(World& world) {
     world.CreateGameObject("CloudSave")->AddComponent<CloudSave>();
     world.CreateGameObject("TheGameManager")->AddComponent<TheGameManager>();
     kept.signIn = world.CreateGameObject("SignInController")->AddComponent<Example>();
+    world.CreateGameObject("DisconnectToServer")->AddComponent<DisconnectToServer>();
     BuildMusic(world);
+    BuildLoadingOverlay(world);
     return kept;
 }
 

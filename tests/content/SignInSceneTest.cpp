@@ -3,6 +3,8 @@
 
 #include "content/GameContent.h"
 #include "identity/signin/UI_ConnectSocial_Logic.h"
+#include "match/flow/FunkyLoaderController.h"
+#include "match/lobby/DisconnectToServer.h"
 #include "match/profile/TheGameManager.h"
 #include "persistence/CloudSave.h"
 #include "persistence/UGSInitialization.h"
@@ -27,9 +29,6 @@ protected:
         world.GetService<Screen>().SetResolution(1280, 720);
         world.GetService<OnlineServices>().UseBackend(SqliteBackend::OpenInMemory());
         content::RegisterGameContent(world);
-        if (!world.Scenes().Find("MenuMain")) {
-            world.Scenes().Register("MenuMain", [](World& w) { w.CreateGameObject("MainMenu"); });
-        }
         world.LoadScene(content::kFirstScene);
         Step(3);
     }
@@ -77,6 +76,9 @@ TEST_F(SignInSceneTest, GuestSignInPlaysTheIntroThenOpensTheMainMenu) {
     EXPECT_NE(world.FindObjectOfType<UGSInitialization>(), nullptr);
     EXPECT_NE(CloudSave::Instance(), nullptr);
     EXPECT_NE(TheGameManager::Instance(), nullptr);
+    EXPECT_NE(world.FindObjectOfType<DisconnectToServer>(), nullptr);
+    ASSERT_NE(FunkyLoaderController::Instance(), nullptr);
+    EXPECT_FALSE(FunkyLoaderController::Instance()->gameObject().activeSelf()) << "the menu shows no overlay";
     EXPECT_EQ(world.FindObjectOfType<UI_ConnectSocial_Logic>(true), nullptr);
 
     auto seen = CloudSave::Instance()->GetKey<bool>(UI_ConnectSocial_Logic::sEverPlayedKey);
