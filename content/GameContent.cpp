@@ -2,6 +2,7 @@
 
 #include "content/MenuScenes.h"
 #include "content/SignInScene.h"
+#include "content/StoreWindow.h"
 #include "platform/core/World.h"
 
 namespace content {
@@ -10,6 +11,7 @@ void RegisterGameContent(platform::World& world) {
     // Each area of the game registers its own scenes and templates here.
     RegisterSignInScene(world);
     RegisterMenuScenes(world);
+    RegisterStoreTemplates(world);
 }
 
 }  // namespace content
