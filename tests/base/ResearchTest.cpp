@@ -1,12 +1,13 @@
 // Research: the queue of the tech tree, when it advances, what it uncovers at the crafting stations,
 // the tiers that research buildings open and the three research seats.
 #include "BuildingsTestKit.h"
-#include "base/research/ISeatableRobot.h"
 #include "base/research/ResearchBuilding.h"
 #include "base/research/TechTree.h"
 #include "base/research/TechTreeButton.h"
+#include "base/robot/AICharacters.h"
 #include "items/crafting/Crafting.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
 #include "support/LogMatchers.h"
 #include "support/WorldFixture.h"
@@ -16,14 +17,6 @@ using namespace buildings_test;
 using test_support::HasLogEntry;
 
 namespace {
-
-class FakeRobot : public Component, public ISeatableRobot {
-public:
-    Ref<Transform> target;
-    int stops = 0;
-    void SetSeatTarget(Transform& t) override { target = &t; }
-    void SetActionStop() override { ++stops; }
-};
 
 class ResearchTest : public test_support::WorldFixture {
 protected:
@@ -94,8 +87,13 @@ protected:
         Step();
         return lab;
     }
-    FakeRobot* Robot(const std::string& name) {
-        auto* robot = world.CreateGameObject(name)->AddComponent<FakeRobot>();
+    // A robot that follows the player, as the robot's own assign button leaves it.
+    AICharacters* Robot(const std::string& name) {
+        GameObject* go = world.CreateGameObject(name);
+        go->AddComponent<Rigidbody>()->SetUseGravity(false);
+        auto* robot = go->AddComponent<AICharacters>();
+        robot->target = &player.root->transform();
+        robot->robotAction = AICharacters::RobotAction::follow;
         player.interaction->assignedRobot = robot;
         return robot;
     }
@@ -241,6 +239,11 @@ TEST_F(ResearchTest, CraftingStationsOfferOnlyResearchedItemsAndOneResearchCente
     StepSeconds(1.1);
     EXPECT_THAT(shown(), ::testing::ElementsAre(true, false, true));
     EXPECT_THAT(log(), HasLogEntry(LogLevel::Info, "Workbench"));
+
+    station->itemSlots[2]->gameObject().SetActive(false);  // key H filters again
+    world.GetService<Input>().PressKey(KeyCode::H);
+    Step();
+    EXPECT_THAT(shown(), ::testing::ElementsAre(true, false, true));
 }
 
 TEST_F(ResearchTest, ResearchBuildingsUncoverTiersUpToTheHighestLevel) {
@@ -267,12 +270,12 @@ TEST_F(ResearchTest, ASeatTakesThePlayersRobotAndItsButtonFreesIt) {
     tree->Assign(0);  // no robot: nothing
     EXPECT_FALSE(tree->isAssigned[0]);
 
-    FakeRobot* robot = Robot("Robot");
+    AICharacters* robot = Robot("Robot");
     AimAt(*lab);
     tree->Assign(0);
     EXPECT_TRUE(tree->isAssigned[0]);
     EXPECT_EQ(robot->target.Get(), &lab->transform());
-    EXPECT_EQ(robot->stops, 1);
+    EXPECT_EQ(robot->robotAction, AICharacters::RobotAction::stop);
     EXPECT_EQ(robot->transform().GetPosition(), glm::vec3(8.5f, 0.0f, 5.5f));
     EXPECT_FALSE(robot->gameObject().activeSelf());
     EXPECT_EQ(tree->assignedTexts[0]->text, "Lab");
@@ -281,7 +284,7 @@ TEST_F(ResearchTest, ASeatTakesThePlayersRobotAndItsButtonFreesIt) {
     EXPECT_TRUE(lab->robotsInChairs[0]->activeSelf());
     EXPECT_FALSE(lab->robotsInChairs[1]->activeSelf());
 
-    FakeRobot* other = Robot("Other");  // a taken seat is freed even with another robot at hand
+    AICharacters* other = Robot("Other");  // a taken seat is freed even with another robot at hand
     tree->Assign(0);
     EXPECT_FALSE(tree->isAssigned[0]);
     EXPECT_EQ(tree->assignedTexts[0]->text, "Assign");

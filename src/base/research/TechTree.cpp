@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/research/ISeatableRobot.h"
 #include "base/research/TechTreeButton.h"
+#include "base/robot/AICharacters.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
 #include "items/crafting/Crafting.h"
@@ -196,10 +196,10 @@ void TechTree::Assign(int id) {
 
 void TechTree::SeatRobot(int id, TestCharacterController& player) {
     const size_t seat = static_cast<size_t>(id);
-    Component* robotComponent = player.assignedRobot.Get();
-    auto* robot = dynamic_cast<ISeatableRobot*>(robotComponent);
+    Component* assigned = player.assignedRobot.Get();
+    auto* robot = dynamic_cast<AICharacters*>(assigned);
     if (!robot) {
-        Debug::LogError("'" + robotComponent->gameObject().GetName() + "' cannot take a research seat.");
+        Debug::LogError("'" + assigned->gameObject().GetName() + "' is no robot to seat.");
         return;
     }
     Outline* aimed = player.currentOutlineInteraction.Get();
@@ -208,9 +208,9 @@ void TechTree::SeatRobot(int id, TestCharacterController& player) {
         return;
     }
     Transform& target = *aimed->transform().Root();
-    robot->SetSeatTarget(target);
+    robot->target = &target;
     robot->SetActionStop();
-    GameObject& robotObject = robotComponent->gameObject();
+    GameObject& robotObject = robot->gameObject();
     robotObject.transform().SetPosition(target.GetPosition() + kSeatOffset);
     isAssigned[seat] = true;
     if (Text* label = assignedTexts[seat].Get()) label->text = target.gameObject().GetName();
