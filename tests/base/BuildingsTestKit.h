@@ -34,7 +34,8 @@ inline Character MakeCharacter(platform::World& world, const std::string& name =
 
 // Fills `root` (still inactive) as a building whose canvas holds a main menu, an upgrade menu and,
 // with a station, the upgrade slot, the upgradable list, the recipe list and a 4-slot stock.
-inline void BuildForge(platform::GameObject& root, const std::string& id, bool withStation, bool isUpgrade = false) {
+inline void BuildForge(platform::GameObject& root, const std::string& id, bool withStation,
+                       bool isUpgrade = false) {
     using namespace platform;
     World& world = root.world();
     GameObject* canvas = world.CreateGameObject("Canvas", &root.transform());
@@ -48,8 +49,9 @@ inline void BuildForge(platform::GameObject& root, const std::string& id, bool w
     if (!withStation) return;
     auto* station = root.AddComponent<ObjectUpgradeBuilding>();
     station->inventorySlotGO = "InventorySlot";
-    station->slot = world.Instantiate("InventorySlot", glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &canvas->transform())
-                        ->GetComponent<InventorySlot1>();
+    station->slot =
+        world.Instantiate("InventorySlot", glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &canvas->transform())
+            ->GetComponent<InventorySlot1>();
     station->itemSlotsParent = &world.CreateGameObject("Upgradables", &canvas->transform())->transform();
     station->recipeSlotsParent = &world.CreateGameObject("Recipe", &canvas->transform())->transform();
     GameObject* stock = world.CreateGameObject("Stock", &canvas->transform());

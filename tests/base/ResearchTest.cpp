@@ -27,18 +27,24 @@ protected:
         treeObject->AddComponent<Canvas>();
         tree = treeObject->AddComponent<TechTree>();
         for (size_t k = 0; k < TechTree::kQueueLength; ++k) {
-            tree->loadingBars[k] = world.CreateGameObject("Row" + std::to_string(k + 1), &treeObject->transform());
+            tree->loadingBars[k] =
+                world.CreateGameObject("Row" + std::to_string(k + 1), &treeObject->transform());
         }
         tree->loadingBar1 = tree->loadingBars[0]->AddComponent<Image>();
-        tree->loadingBar1Icon = world.CreateGameObject("Icon1", &tree->loadingBars[0]->transform())->AddComponent<Image>();
+        tree->loadingBar1Icon =
+            world.CreateGameObject("Icon1", &tree->loadingBars[0]->transform())->AddComponent<Image>();
         tree->loadingBar2Icon = tree->loadingBars[1]->AddComponent<Image>();
         tree->loadingBar3Icon = tree->loadingBars[2]->AddComponent<Image>();
-        tree->timeleft1 = world.CreateGameObject("Time1", &tree->loadingBars[0]->transform())->AddComponent<Text>();
-        tree->timeleft2 = world.CreateGameObject("Time2", &tree->loadingBars[1]->transform())->AddComponent<Text>();
-        tree->timeleft3 = world.CreateGameObject("Time3", &tree->loadingBars[2]->transform())->AddComponent<Text>();
+        tree->timeleft1 =
+            world.CreateGameObject("Time1", &tree->loadingBars[0]->transform())->AddComponent<Text>();
+        tree->timeleft2 =
+            world.CreateGameObject("Time2", &tree->loadingBars[1]->transform())->AddComponent<Text>();
+        tree->timeleft3 =
+            world.CreateGameObject("Time3", &tree->loadingBars[2]->transform())->AddComponent<Text>();
         for (int i = 0; i < TechTree::kSeats; ++i) {
             tree->assignedTexts[static_cast<size_t>(i)] =
-                world.CreateGameObject("Seat" + std::to_string(i), &treeObject->transform())->AddComponent<Text>();
+                world.CreateGameObject("Seat" + std::to_string(i), &treeObject->transform())
+                    ->AddComponent<Text>();
         }
         // Nodes: sword -> shield, and bow on its own.
         shield = Node("shield");
@@ -68,7 +74,9 @@ protected:
         click.pressed = &node.gameObject();
         node.OnPointerClick(click);
     }
-    bool Covered(const TechTreeButton& node) { return node.transform().GetChild(0)->gameObject().activeSelf(); }
+    bool Covered(const TechTreeButton& node) {
+        return node.transform().GetChild(0)->gameObject().activeSelf();
+    }
 
     // A research building with the given level, its menus and two chairs.
     ResearchBuilding* Lab(const std::string& name, int level) {
@@ -81,7 +89,8 @@ protected:
         lab->upgradeMenu = building->upgradeMenu;
         lab->levelToUnlock = level;
         for (int i = 0; i < 2; ++i)
-            lab->robotsInChairs.emplace_back(world.CreateGameObject("Chair" + std::to_string(i), &root->transform()));
+            lab->robotsInChairs.emplace_back(
+                world.CreateGameObject("Chair" + std::to_string(i), &root->transform()));
         world.CreateGameObject("Model", &root->transform())->AddComponent<Outline>();
         root->SetActive(true);
         Step();
@@ -251,7 +260,10 @@ TEST_F(ResearchTest, ResearchBuildingsUncoverTiersUpToTheHighestLevel) {
     for (int tier = 1; tier <= 3; ++tier) {
         GameObject* cover = world.CreateGameObject("Tier" + std::to_string(tier));
         covers.push_back(cover);
-        (tier == 1 ? tree->level1Covers : tier == 2 ? tree->level2Covers : tree->level3Covers).emplace_back(cover);
+        (tier == 1   ? tree->level1Covers
+         : tier == 2 ? tree->level2Covers
+                     : tree->level3Covers)
+            .emplace_back(cover);
     }
     Lab("Lab", 2);
     EXPECT_EQ(tree->upgradeLevel, 2);

@@ -141,7 +141,8 @@ TEST_F(UpgradeStationTest, TheUpgradeButtonDoesNothingUnlessEverythingHolds) {
         SCOPED_TRACE(c.what);
         ObjectUpgradeBuilding* station = MakeForge();
         Stock(*station, 0, *wood, 5);
-        Item1* item = c.toolStats ? Pickaxe(c.levels, c.recipe, c.level) : items_test::MakeItem(world, "rock");
+        Item1* item =
+            c.toolStats ? Pickaxe(c.levels, c.recipe, c.level) : items_test::MakeItem(world, "rock");
         if (!c.toolStats) item->upgradeRecipe = {{wood, 1}};
         if (c.inSlot) PutInSlot(*station, *item);
         if (c.expectedMax >= 0) {
@@ -187,7 +188,8 @@ TEST_F(UpgradeStationTest, MaterialsAddedWhileTheTimerRunsAreKept) {
 }
 
 TEST_F(UpgradeStationTest, AnUpgradedBuildingReplacesTheForgeAndReopensForItsPlayer) {
-    world.Templates().Register("BigForge", [](GameObject& root) { BuildForge(root, "bigforge", true, true); });
+    world.Templates().Register("BigForge",
+                               [](GameObject& root) { BuildForge(root, "bigforge", true, true); });
     catalogue->items.emplace_back(world.Prototype("BigForge"));
     auto* upgrade = world.Prototype("BigForge")->GetComponent<Building>();
     upgrade->upgradeRecipe = {{wood, 3}};

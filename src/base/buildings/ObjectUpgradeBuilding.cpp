@@ -166,7 +166,8 @@ Routine ObjectUpgradeBuilding::StartCrafting(std::vector<MaterialAmount> tallies
 
     Item1* item = recipeItem.Get();
     if (!item) {
-        Debug::LogError("The item being upgraded at '" + gameObject().GetName() + "' went away; nothing taken.");
+        Debug::LogError("The item being upgraded at '" + gameObject().GetName() +
+                        "' went away; nothing taken.");
         co_return;
     }
     TakeMaterials(tallies, *item);
@@ -191,8 +192,9 @@ void ObjectUpgradeBuilding::TakeMaterials(std::vector<MaterialAmount>& tallies, 
     for (const auto& ref : stock->slots) {
         InventorySlot1* held = ref.Get();
         if (!held || !held->item) continue;
-        const bool counted = std::any_of(tallies.begin(), tallies.end(),
-                                         [&](const MaterialAmount& t) { return SameMaterial(t, *held->item); });
+        const bool counted = std::any_of(tallies.begin(), tallies.end(), [&](const MaterialAmount& t) {
+            return SameMaterial(t, *held->item);
+        });
         if (counted) held->Clear();
     }
     for (MaterialAmount& tally : tallies) {
@@ -224,7 +226,8 @@ void ObjectUpgradeBuilding::Output(Item1& recipeItem) {
     copy->SetActive(false);
     Inventory1* stock = inventory.Get();
     if (stock && !stock->AddMaterial(*made)) {
-        Debug::LogWarning("Upgrade station '" + gameObject().GetName() + "' had no room for '" + made->id + "'.");
+        Debug::LogWarning("Upgrade station '" + gameObject().GetName() + "' had no room for '" + made->id +
+                          "'.");
     }
 }
 
@@ -244,7 +247,8 @@ void ObjectUpgradeBuilding::ReplaceBuilding(const Item1& recipeItem) {
     auto* station = upgraded->GetComponentInChildren<ObjectUpgradeBuilding>(true);
     Inventory1* to = station ? station->inventory.Get() : nullptr;
     if (from && !to) {
-        Debug::LogError("The upgrade '" + recipeItem.id + "' has no upgrade station; the materials stay behind.");
+        Debug::LogError("The upgrade '" + recipeItem.id +
+                        "' has no upgrade station; the materials stay behind.");
     }
     if (from && to) {
         to->Init(-1);

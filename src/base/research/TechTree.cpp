@@ -160,18 +160,32 @@ void TechTree::AdvanceHead() {
 }
 
 void TechTree::ReportResearchBuilding(const Component& building, bool openForPlayer, bool researching) {
-    buildings_[&building] = {openForPlayer, researching};
+    auto known = std::find_if(buildings_.begin(), buildings_.end(),
+                              [&](const BuildingReport& r) { return r.building.Get() == &building; });
+    if (known == buildings_.end()) {
+        buildings_.push_back({&building, openForPlayer, researching});
+    } else {
+        known->openForPlayer = openForPlayer;
+        known->researching = researching;
+    }
     RecountBuildings();
 }
 
 void TechTree::ForgetResearchBuilding(const Component& building) {
-    if (buildings_.erase(&building) > 0) RecountBuildings();
+    buildings_.erase(std::remove_if(buildings_.begin(), buildings_.end(),
+                                    [&](const BuildingReport& r) { return r.building.Get() == &building; }),
+                     buildings_.end());
+    RecountBuildings();
 }
 
 void TechTree::RecountBuildings() {
+    // Buildings that went away no longer count.
+    buildings_.erase(std::remove_if(buildings_.begin(), buildings_.end(),
+                                    [](const BuildingReport& r) { return !r.building; }),
+                     buildings_.end());
     bool open = false;
     canResearch = false;
-    for (const auto& [_, report] : buildings_) {
+    for (const BuildingReport& report : buildings_) {
         open = open || report.openForPlayer;
         canResearch = canResearch || report.researching;
     }
@@ -185,7 +199,8 @@ void TechTree::Assign(int id) {
         return;
     }
     GameObject* playerObject = world().FindWithTag("Player");
-    auto* player = playerObject ? playerObject->GetComponentInChildren<TestCharacterController>(true) : nullptr;
+    auto* player =
+        playerObject ? playerObject->GetComponentInChildren<TestCharacterController>(true) : nullptr;
     const size_t seat = static_cast<size_t>(id);
     if (player && player->assignedRobot && !isAssigned[seat]) {
         SeatRobot(id, *player);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -81,10 +80,11 @@ private:
     void RecountBuildings();
 
     struct BuildingReport {
+        platform::Ref<const platform::Component> building;
         bool openForPlayer = false;
         bool researching = false;
     };
-    std::map<const platform::Component*, BuildingReport> buildings_;
+    std::vector<BuildingReport> buildings_;
 
     static platform::PerWorld<platform::Ref<TechTree>> _instance;
 };
