@@ -14,7 +14,7 @@
 using namespace platform;
 
 namespace {
-const Building* AsBuilding(const Item1& item) { return dynamic_cast<const Building*>(&item); }
+const Building* BuildingOf(const Item1& item) { return item.GetComponent<Building>(); }
 
 bool SameMaterial(const ObjectUpgradeBuilding::MaterialAmount& tally, const Item1& item) {
     return tally.myitem && tally.myitem->id == item.id;
@@ -103,7 +103,7 @@ void ObjectUpgradeBuilding::InitRecipeMaterials(std::vector<MaterialAmount>& tal
             continue;
         }
         maxItems = std::min(maxItems, need == 0 ? 0 : tallies[i].Amount / need);
-        const Building* building = AsBuilding(*recipeItem);
+        const Building* building = BuildingOf(*recipeItem);
         if (building && building->isUpgrade) maxItems = 1;
     }
     if (maxItems == kNoLimit) maxItems = 0;
@@ -205,7 +205,7 @@ void ObjectUpgradeBuilding::TakeMaterials(std::vector<MaterialAmount>& tallies, 
 }
 
 void ObjectUpgradeBuilding::Output(Item1& recipeItem) {
-    const Building* building = AsBuilding(recipeItem);
+    const Building* building = BuildingOf(recipeItem);
     if (!building) {
         RefreshSlot();
         return;
