@@ -56,7 +56,8 @@ protected:
         Step();
     }
 
-    TechTreeButton* Node(const std::string& id, TechTreeButton* next = nullptr, float seconds = 1.0f) {
+    TechTreeButton* Node(const std::string& id, TechTreeButton* next = nullptr, float seconds = 1.0f,
+                         bool researched = false) {
         GameObject* go = world.CreateGameObject(id + "Node", &tree->transform());
         go->SetActive(false);
         go->AddComponent<Image>();
@@ -65,6 +66,7 @@ protected:
         node->myItem = items_test::MakeItem(world, id);
         node->nextToUnlock = next;
         node->timeToUnlock = seconds;
+        node->isResearched = researched;
         go->SetActive(true);
         tree->techTreeBranches.emplace_back(node);
         return node;
@@ -150,6 +152,16 @@ TEST_F(ResearchTest, TheQueueHoldsThreeNodesAndQueueingOpensTheSuccessor) {
     EXPECT_EQ(tree->queueToUnlock.size(), 3u);
     Click(*sword);  // researched
     EXPECT_EQ(tree->queueToUnlock.size(), 3u);
+}
+
+TEST_F(ResearchTest, ANodeAuthoredAsResearchedIsUncoveredAndOpensItsSuccessor) {
+    TechTreeButton* plate = Node("plate");
+    TechTreeButton* helmet = Node("helmet", plate, 1.0f, true);
+    EXPECT_FALSE(Covered(*helmet));
+    EXPECT_TRUE(plate->slot->raycastTarget);
+    EXPECT_FALSE(tree->IsItemInTechTree("helmet"));
+    EXPECT_TRUE(tree->IsItemInTechTree("plate"));
+    EXPECT_FALSE(tree->IsItemInTechTree("rope"));  // no node
 }
 
 TEST_F(ResearchTest, TheHeadFinishesOnlyOnceItsTimeExceedsTheResearchTime) {
