@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/WorldTemplates.h"
+#include "items/GameItems.h"
 #include "match/flow/ExitGame.h"
 #include "match/flow/NetworkHandler.h"
 #include "match/lobby/SpawnPlayers2.h"
@@ -27,6 +28,10 @@ using namespace platform;
 namespace content {
 
 namespace {
+
+// Everything a character stands on is on this layer, which its ground check looks for.
+constexpr int kGroundLayer = 8;
+constexpr const char* kGroundLayerName = "Ground";
 
 // The arena is a square of walls; their inner faces stand this far from the centre.
 constexpr float kWallFace = 17.5f;
@@ -215,6 +220,22 @@ void BuildPickables(World& w) {
     }
 }
 
+// The catalogue that makes a dropped item again: made by the first game scene of the device and kept
+// from then on, so a later match finds it and adds no second one.
+void BuildItemCatalogue(World& w) {
+    if (GameItems::Instance()) return;
+    GameObject* go = w.CreateGameObject("GameItems");
+    auto* catalogue = go->AddComponent<GameItems>();
+    std::vector<std::string> names;
+    for (const PickableKind& kind : PickableKinds()) names.emplace_back(kind.templateName);
+    names.emplace_back(kStarterGunTemplate);
+    for (const ShopGun& gun : ShopGuns()) names.push_back(GunTemplateName(gun.id));
+    for (const std::string& name : names) {
+        if (!w.Templates().Contains(name)) continue;  // the guns come with the player's content
+        if (const GameObject* prototype = w.Prototype(name)) catalogue->items.emplace_back(prototype);
+    }
+}
+
 void BuildPlayerSpawn(World& w) {
     for (int i = 0; i < kPlayerSpawnCount; ++i) Point(w, "PlayerSpawn" + std::to_string(i + 1), kPlayerSpawns[i]);
     const int actor = w.GetService<net::NetworkClient>().LocalActorNumber();
@@ -296,6 +317,7 @@ void BuildGameScene(World& w) {
     BuildGunRacks(w);
     BuildPowerUpRacks(w);
     BuildPickables(w);
+    BuildItemCatalogue(w);
     w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
     BuildExitPanel(w);
     BuildPlayerSpawn(w);

@@ -11,10 +11,6 @@ namespace content {
 // The room's game scene: the arena the waves are fought in.
 inline constexpr const char* kGameScene = "MainSceneTest";
 
-// The layer of everything a character stands on (its ground check looks for it).
-inline constexpr int kGroundLayer = 8;
-inline constexpr const char* kGroundLayerName = "Ground";
-
 // Where the characters start, one point per player; a client takes the point of its actor number.
 inline constexpr int kPlayerSpawnCount = 4;
 glm::vec3 PlayerSpawnPoint(int actorNumber);

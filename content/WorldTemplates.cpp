@@ -5,6 +5,7 @@
 #include "items/Item1.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/core/World.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/physics/Collider.h"
@@ -42,6 +43,14 @@ void AddEyes(World& w, Transform* body, float height, Color color) {
     }
 }
 
+// A larger enemy keeps the others further off in the crowd.
+void SizeAgent(GameObject& root, float scale) {
+    if (auto* agent = root.GetComponent<NavMeshAgent>()) {
+        agent->SetRadius(0.5f * scale);
+        agent->SetHeight(2.0f * scale);
+    }
+}
+
 void BuildRegularEnemy(GameObject& root) {
     World& w = root.world();
     BuildEnemy(root, {kEnemyHealth, 10.0f, 3.5f, 1.0f});
@@ -53,6 +62,7 @@ void BuildRegularEnemy(GameObject& root) {
 void BuildBoss(GameObject& root) {
     World& w = root.world();
     BuildEnemy(root, {kBossHealth, 20.0f, 3.0f, 1.6f});
+    SizeAgent(root, 1.6f);
     GameObject* body = AddShape(w, "Body", PrimitiveType::Capsule, &root.transform(), glm::vec3(0, 1, 0),
                                 glm::vec3(1.0f), Color(0.5f, 0.2f, 0.72f, 1));
     AddEyes(w, &body->transform(), 0.55f, Color(0.4f, 1.0f, 0.5f, 1));
@@ -65,6 +75,7 @@ void BuildBoss(GameObject& root) {
 void BuildBigMonster(GameObject& root) {
     World& w = root.world();
     BuildEnemy(root, {kMonsterHealth, 40.0f, 2.5f, 2.6f});
+    SizeAgent(root, 2.6f);
     GameObject* body = AddShape(w, "Body", PrimitiveType::Capsule, &root.transform(), glm::vec3(0, 1, 0),
                                 glm::vec3(1.0f), Color(0.16f, 0.16f, 0.2f, 1));
     AddEyes(w, &body->transform(), 0.5f, Color(1.0f, 0.45f, 0.05f, 1));

@@ -4,8 +4,11 @@
 
 #include "content/GameScene.h"
 #include "content/WorldTemplates.h"
+#include "items/GameItems.h"
 #include "items/ItemTestKit.h"
 #include "items/ToolStats.h"
+#include "match/flow/ExitGame.h"
+#include "match/flow/NetworkHandler.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/net/sync/NetworkTransformSync.h"
 #include "platform/net/server/ServerConfig.h"
@@ -105,6 +108,7 @@ protected:
         w.Scenes().Register(kTestLobby, [](World& lobby) {
             lobby.CreateGameObject("WavesInstance")->AddComponent<WavesInstance>();
         });
+        w.Scenes().Register(NetworkHandler::kMenuScene, [](World&) {});
         w.LoadScene(kTestLobby);
     }
 
@@ -193,6 +197,12 @@ TEST_F(GameSceneTest, EachDeviceSpawnsItsOwnCharacterAtItsPointOfAnArenaReadyFor
         EXPECT_FALSE(mesh.CalculatePath(point, glm::vec3(0, 0, 10)).empty());
         glm::vec3 nearest;
         EXPECT_FALSE(mesh.SamplePosition(glm::vec3(0, 0, 25), &nearest, 2.0f));
+        // Dropped items and guns can be made again from the device's catalogue.
+        On(i, [&] {
+            ASSERT_NE(GameItems::Instance(), nullptr);
+            EXPECT_NE(GameItems::Instance()->GetItemByID("medkit"), nullptr);
+            EXPECT_NE(GameItems::Instance()->GetItemByID("gun4"), nullptr);
+        });
         EXPECT_THAT(W(i).GetLog(), test_support::HasNoEntriesOf(LogLevel::Error)) << Errors(i);
     }
     EXPECT_NE(content::PlayerSpawnPoint(1), content::PlayerSpawnPoint(2));
@@ -272,6 +282,40 @@ TEST_F(GameSceneTest, ARackSellsItsGunForItsPriceToThePlayerInItsArea) {
     bool copied = false;
     for (GunID* g : W(0).FindObjectsOfType<GunID>(true)) copied |= g->ID == gun.id && g->GetComponent<Item1>();
     EXPECT_TRUE(copied);
+}
+
+TEST_F(GameSceneTest, AnItemPickedUpByOnePlayerGoesToItsHotbarAndVanishesForBoth) {
+    GameObject* apple = W(1).Find("Apple(Clone)");
+    ASSERT_NE(apple, nullptr);
+    const int appleView = apple->GetComponent<net::NetworkView>()->ViewId();
+    ASSERT_NE(C(0).FindView(appleView), nullptr);  // the same scene object on both devices
+    Teleport(1, apple->transform().GetPosition());
+    ASSERT_TRUE(Until([&] { return !C(0).FindView(appleView)->gameObject().activeSelf(); }));
+    EXPECT_FALSE(apple->activeSelf());
+    EXPECT_EQ(Mine(1)->testCharController->inventory->slots[0]->item->id, "apple");
+}
+
+TEST_F(GameSceneTest, TheExitPanelAsksFirstAndLeavingTakesOnlyThatPlayerToTheMainMenu) {
+    GameObject* menu = W(1).FindObjectOfType<ExitGame>()->exitGameMenu.Get();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->activeSelf());
+    auto press = [&](const std::string& path) {
+        On(1, [&] { W(1).Find(path)->GetComponent<Button>()->Press(); });
+        Step();
+    };
+    press("ExitCanvas/ExitButton");
+    EXPECT_TRUE(menu->activeSelf());
+    press("ExitCanvas/ExitMenu/StayButton");
+    EXPECT_FALSE(menu->activeSelf());
+    EXPECT_TRUE(C(1).InRoom());
+
+    press("ExitCanvas/ExitButton");
+    press("ExitCanvas/ExitMenu/LeaveButton");
+    ASSERT_TRUE(Until([&] { return W(1).ActiveSceneName() == NetworkHandler::kMenuScene; }));
+    EXPECT_FALSE(C(1).IsConnected());
+    // The other player plays on without the one who left.
+    EXPECT_TRUE(Until([&] { return Characters(0).size() == 1u; }));
+    EXPECT_EQ(W(0).ActiveSceneName(), content::kGameScene);
 }
 
 }  // namespace
