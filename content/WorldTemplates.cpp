@@ -39,7 +39,7 @@ std::shared_ptr<const AnimatorController> GunBoxAnimator() {
 // Two small eyes at the front of a body, at `height` on its local axis.
 void AddEyes(World& w, Transform* body, float height, Color color) {
     for (float side : {-0.2f, 0.2f}) {
-        AddShape(w, "Eye", PrimitiveType::Sphere, body, glm::vec3(side, height, 0.42f), glm::vec3(0.16f), color);
+        AddShape(w, "Eye", PrimitiveType::Sphere, body, glm::vec3(side, height, 0.48f), glm::vec3(0.16f), color);
     }
 }
 
@@ -184,7 +184,7 @@ const std::vector<ShopGun>& ShopGuns() {
     static const std::vector<ShopGun> guns = {
         {1, 500, Color(0.3f, 0.55f, 0.9f, 1)},   {2, 1000, Color(0.2f, 0.75f, 0.45f, 1)},
         {3, 1500, Color(0.9f, 0.75f, 0.2f, 1)},  {4, 2000, Color(0.9f, 0.45f, 0.15f, 1)},
-        {5, 2500, Color(0.75f, 0.25f, 0.6f, 1)}, {6, 3000, Color(0.85f, 0.15f, 0.15f, 1)},
+        {5, 2500, Color(0.75f, 0.25f, 0.6f, 1)}, {6, 3000, Color(0.1f, 0.7f, 0.8f, 1)},
     };
     return guns;
 }
