@@ -6,9 +6,11 @@
 #include "items/Inventory1.h"
 #include "items/Item1.h"
 #include "items/ItemDragHandler.h"
+#include "items/crafting/Crafting.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "waves/turrets/Turret.h"
 
 using namespace platform;
 
@@ -173,9 +175,20 @@ void InventorySlot1::OnPointerClick(PointerEvent& /*eventData*/) {
         const int index = inventory->IndexOf(*this);
         if (index >= 0) inventory->SelectSlot(index);
         if (item && item->GetComponent<Consumable1>()) inventory->toConsume = item;
+        if (item && item->GetComponent<Turret>()) {
+            Debug::Log("pointer click!");
+            inventory->ItemDropUI();
+        }
         inventory->itemToDrop = item;
     }
-    if (isCrafting) HighlightAmongSiblings();
+    if (isCrafting) {
+        HighlightAmongSiblings();
+        if (Crafting* station = crafting.Get()) {
+            station->ShowRecipe(*item);
+        } else {
+            Debug::LogError("Recipe slot '" + gameObject().GetName() + "' belongs to no crafting station.");
+        }
+    }
     if (isRobot) {
         Transform& slot = transform();
         const bool locked = slot.ChildCount() > 2 && slot.GetChild(2)->gameObject().activeSelf();
