@@ -29,9 +29,11 @@ namespace content {
 
 namespace {
 
-// Everything a character stands on is on this layer, which its ground check looks for.
+// Everything a character stands on, and the walls, are on this layer: the character's ground check
+// and its camera's wall check look for it.
 constexpr int kGroundLayer = 8;
 constexpr const char* kGroundLayerName = "Ground";
+constexpr int kIgnoreRaycastLayer = 2;
 
 // The arena is a square of walls; their inner faces stand this far from the centre.
 constexpr float kWallFace = 17.5f;
@@ -91,10 +93,11 @@ void BuildWalls(World& w) {
     const float length = 2 * kWallFace + 2;
     const float centre = kWallFace + 0.5f;
     const float y = kWallHeight * 0.5f;
-    Block(w, "WallNorth", {0, y, centre}, {length, kWallHeight, 1}, kWallColor, false);
-    Block(w, "WallSouth", {0, y, -centre}, {length, kWallHeight, 1}, kWallColor, false);
-    Block(w, "WallEast", {centre, y, 0}, {1, kWallHeight, length - 2}, kWallColor, false);
-    Block(w, "WallWest", {-centre, y, 0}, {1, kWallHeight, length - 2}, kWallColor, false);
+    // On the ground layer too, which the camera keeps out of.
+    Block(w, "WallNorth", {0, y, centre}, {length, kWallHeight, 1}, kWallColor, true);
+    Block(w, "WallSouth", {0, y, -centre}, {length, kWallHeight, 1}, kWallColor, true);
+    Block(w, "WallEast", {centre, y, 0}, {1, kWallHeight, length - 2}, kWallColor, true);
+    Block(w, "WallWest", {-centre, y, 0}, {1, kWallHeight, length - 2}, kWallColor, true);
 }
 
 // Crates in the corners and two low barriers across the middle: cover to shoot round, which the
@@ -132,9 +135,11 @@ void BuildWaveArena(World& w) {
     pool->pooledAmount = 20;
 }
 
-// A rack on a wall, facing into the arena (+z of its own), with its area in front of it.
+// A rack on a wall, facing into the arena (+z of its own), with its area in front of it. The area is
+// left out of the aim and shot rays, so an enemy standing in it can still be shot.
 WallGuns* BuildRack(World& w, const std::string& name, glm::vec3 at, float yaw, Color color) {
     GameObject* root = w.CreateGameObject(name);
+    root->SetLayer(kIgnoreRaycastLayer);
     root->transform().SetPositionAndRotation(at, Euler(0, yaw, 0));
     root->AddComponent<BoxCollider>(glm::vec3(2.6f, 2.5f, 2.6f), glm::vec3(0, 1.25f, 1.3f))->SetIsTrigger(true);
     auto* cash = root->AddComponent<AudioSource>();
@@ -266,7 +271,7 @@ Button* MakeButton(World& w, Transform* parent, const std::string& name, const s
     return button;
 }
 
-// A small Exit button in the top right corner that asks before it leaves the room.
+// A small Exit button at the top left, under the player's health, that asks before it leaves the room.
 void BuildExitPanel(World& w) {
     GameObject* canvasObject = w.CreateGameObject("ExitCanvas");
     canvasObject->AddComponent<UiRect>();
@@ -275,7 +280,7 @@ void BuildExitPanel(World& w) {
     const Ref<ExitGame> exitRef(exit);
     Transform* canvas = &canvasObject->transform();
 
-    MakeButton(w, canvas, "ExitButton", "Exit", glm::vec2(1, 1), glm::vec2(-16, -16), glm::vec2(110, 48),
+    MakeButton(w, canvas, "ExitButton", "Exit", glm::vec2(0, 1), glm::vec2(20, -100), glm::vec2(110, 44),
                Color(0.15f, 0.15f, 0.2f, 0.85f))
         ->onClick.AddListener([exitRef] {
             if (exitRef) exitRef->OpenMenu();
