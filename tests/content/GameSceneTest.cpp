@@ -1,5 +1,5 @@
 // The game scene played by a room of two devices: spawning, the first wave, the enemies' chase over
-// the navigation mesh, the kill reward and a rack purchase.
+// the navigation mesh, the kill reward, a rack purchase, a pickup and leaving through the exit panel.
 #include <filesystem>
 
 #include "content/GameScene.h"
@@ -14,8 +14,8 @@
 #include "platform/net/server/ServerConfig.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerTestKit.h"
-#include "support/LogMatchers.h"
 #include "player/interaction/InteractionTestKit.h"
+#include "support/LogMatchers.h"
 #include "waves/director/WaveSpawner.h"
 #include "waves/director/WavesInstance.h"
 #include "waves/enemies/EnemyAI.h"
