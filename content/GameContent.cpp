@@ -1,12 +1,14 @@
 #include "content/GameContent.h"
 
 #include "content/GameScene.h"
+#include "content/MenuScenes.h"
 #include "platform/core/World.h"
 
 namespace content {
 
 void RegisterGameContent(platform::World& world) {
     // Each area of the game registers its own scenes and templates here.
+    RegisterMenuScenes(world);
     RegisterGameScene(world);
 }
 

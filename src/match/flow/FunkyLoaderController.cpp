@@ -46,14 +46,19 @@ void FunkyLoaderController::OnEnable() {
     }
 }
 
-void FunkyLoaderController::SetFunkyLoaderVisibility(bool bNewVisibility) { gameObject().SetActive(bNewVisibility); }
+void FunkyLoaderController::SetFunkyLoaderVisibility(bool bNewVisibility) {
+    gameObject().SetActive(bNewVisibility);
+}
 
 void FunkyLoaderController::OnActiveSceneChanged(const std::string& newScene) {
+    // A controller that was taken over waits for its removal at the end of the frame, deaf.
+    if (Instance() != this) return;
     bool visible = false;
     for (const std::string& entry : loadingScenes) {
         if (entry.empty()) {
             // A list entry that names no scene: the visibility is left as it was.
-            Debug::LogError("The loading overlay lists an entry that names no scene; its visibility is unchanged.");
+            Debug::LogError(
+                "The loading overlay lists an entry that names no scene; its visibility is unchanged.");
             return;
         }
         if (entry == newScene) {
@@ -61,5 +66,5 @@ void FunkyLoaderController::OnActiveSceneChanged(const std::string& newScene) {
             break;
         }
     }
-    if (FunkyLoaderController* current = Instance()) current->SetFunkyLoaderVisibility(visible);
+    SetFunkyLoaderVisibility(visible);
 }

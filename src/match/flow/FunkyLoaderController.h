@@ -12,7 +12,7 @@
 // controller takes over from an older one.
 class FunkyLoaderController : public platform::Component {
 public:
-    std::vector<std::string> loadingScenes;  // names of the scenes that show the overlay
+    std::vector<std::string> loadingScenes;     // names of the scenes that show the overlay
     platform::Ref<platform::GameObject> Robot;  // the figure on the overlay
 
     // Fixed place of the figure whenever the overlay is shown.

@@ -4,5 +4,6 @@
 #include "platform/core/World.h"
 
 void RotateLoader::Update() {
-    transform().Rotate(glm::vec3(0.0f, 0.0f, 1.0f), rotationSpeed * world().DeltaTime(), platform::Space::Self);
+    transform().Rotate(glm::vec3(0.0f, 0.0f, 1.0f), rotationSpeed * world().DeltaTime(),
+                       platform::Space::Self);
 }

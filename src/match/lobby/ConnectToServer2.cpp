@@ -6,7 +6,9 @@
 
 using namespace platform;
 
-void ConnectToServer2::Start() { FireAndForget(StartAsOwner(*this, [this] { return WaitAndConnect(); })); }
+void ConnectToServer2::Start() {
+    FireAndForget(StartAsOwner(*this, [this] { return WaitAndConnect(); }));
+}
 
 Task<void> ConnectToServer2::WaitAndConnect() {
     co_await world().DelaySeconds(duration);

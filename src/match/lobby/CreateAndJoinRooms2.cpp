@@ -10,7 +10,8 @@ using namespace platform;
 namespace {
 
 void SetOverlayVisible(bool visible) {
-    if (FunkyLoaderController* overlay = FunkyLoaderController::Instance()) overlay->SetFunkyLoaderVisibility(visible);
+    if (FunkyLoaderController* overlay = FunkyLoaderController::Instance())
+        overlay->SetFunkyLoaderVisibility(visible);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@ void JoinServer::JoinRoom() { Network().JoinRoom(text); }
 void JoinServer::SetPlayersInfo(const std::string& roomName, int players, int maxPlayers) {
     text = roomName;
     if (platform::Text* label = playersInfoText.Get()) {
-        label->text = std::to_string(players).append("/").append(std::to_string(maxPlayers)).append(": ").append(roomName);
+        label->text = std::to_string(players)
+                          .append("/")
+                          .append(std::to_string(maxPlayers))
+                          .append(": ")
+                          .append(roomName);
     }
 }

@@ -11,7 +11,7 @@ class JoinServer : public platform::net::NetworkedComponent {
 public:
     JoinServer();
 
-    std::string text;                              // the room name of this row
+    std::string text;                               // the room name of this row
     platform::Ref<platform::Text> playersInfoText;  // "players/max: name"
 
     void JoinRoom();

@@ -34,7 +34,9 @@ void RoomListCatchingExample::OnLobbyJoined() { cachedRoomList.clear(); }
 void RoomListCatchingExample::OnLobbyLeft() { cachedRoomList.clear(); }
 void RoomListCatchingExample::OnDisconnected(net::DisconnectCause) { cachedRoomList.clear(); }
 
-void RoomListCatchingExample::OnRoomListChanged(const std::vector<net::RoomInfo>& rooms) { UpdateCachedRoomList(rooms); }
+void RoomListCatchingExample::OnRoomListChanged(const std::vector<net::RoomInfo>& rooms) {
+    UpdateCachedRoomList(rooms);
+}
 
 void RoomListCatchingExample::UpdateCachedRoomList(const std::vector<net::RoomInfo>& roomList) {
     for (const net::RoomInfo& room : roomList) {

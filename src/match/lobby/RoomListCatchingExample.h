@@ -16,7 +16,7 @@ public:
 
     RoomListCatchingExample();
 
-    const std::string customLobby = kCustomLobby;  // a named lobby of the default kind
+    const std::string customLobby = kCustomLobby;                   // a named lobby of the default kind
     std::map<std::string, platform::net::RoomInfo> cachedRoomList;  // rooms listed since the lobby was joined
     std::string roomListButton;  // template of one row: a JoinServer and at least one text label
     platform::Ref<platform::GameObject> contentGO;  // the scroll view's content; rows go under it

@@ -18,14 +18,17 @@ void SpawnPlayer::Start() {
     const int choices = std::clamp(nbrSpawner, 1, points);
     if (choices != nbrSpawner) {
         platform::Debug::LogWarning("The spawner chooses among " + std::to_string(nbrSpawner) + " of " +
-                                    std::to_string(points) + " spawn points; it uses " + std::to_string(choices) + ".");
+                                    std::to_string(points) + " spawn points; it uses " +
+                                    std::to_string(choices) + ".");
     }
     nbrSpawner = world().GetRandom().Range(0, choices);
     platform::Transform* point = Spawn[static_cast<size_t>(nbrSpawner)].Get();
     if (!point) {
-        platform::Debug::LogError("Spawn point " + std::to_string(nbrSpawner) + " is gone; no character is made.");
+        platform::Debug::LogError("Spawn point " + std::to_string(nbrSpawner) +
+                                  " is gone; no character is made.");
         return;
     }
     const glm::vec3 at = point->GetPosition();
-    world().GetService<platform::net::NetworkClient>().Instantiate(playerPrefabs, glm::vec3(at.x, at.y, kSpawnDepth));
+    world().GetService<platform::net::NetworkClient>().Instantiate(playerPrefabs,
+                                                                   glm::vec3(at.x, at.y, kSpawnDepth));
 }

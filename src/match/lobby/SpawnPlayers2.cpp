@@ -13,6 +13,7 @@ void SpawnPlayers2::Start() {
     if (auto* controller = character->GetComponent<ThirdPersonControllerV2>()) {
         controller->defaultPos = position;
     } else {
-        platform::Debug::LogError("The spawned character '" + playerPrefab + "' has no movement component to respawn with.");
+        platform::Debug::LogError("The spawned character '" + playerPrefab +
+                                  "' has no movement component to respawn with.");
     }
 }

@@ -8,7 +8,7 @@
 // network instantiation, and the character respawns there.
 class SpawnPlayers2 : public platform::net::NetworkedComponent {
 public:
-    std::string playerPrefab;  // the character's template
+    std::string playerPrefab;                                  // the character's template
     float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;  // authored, unused
 
     void Start() override;

@@ -35,10 +35,13 @@ UI_CustomMatch_Logic::UI_CustomMatch_Logic() {
     RegisterMethod("OnBackButtonPressed", &UI_CustomMatch_Logic::OnBackButtonPressed);
 }
 
-void UI_CustomMatch_Logic::OnEnable() { FireAndForget(StartAsOwner(*this, [this] { return OpenScreen(); })); }
+void UI_CustomMatch_Logic::OnEnable() {
+    FireAndForget(StartAsOwner(*this, [this] { return OpenScreen(); }));
+}
 
 Task<void> UI_CustomMatch_Logic::OpenScreen() {
-    if (FunkyLoaderController* overlay = FunkyLoaderController::Instance()) overlay->SetFunkyLoaderVisibility(false);
+    if (FunkyLoaderController* overlay = FunkyLoaderController::Instance())
+        overlay->SetFunkyLoaderVisibility(false);
     UpgradesManager* upgrades = UpgradesManager::Instance();
     if (!upgrades) throw std::runtime_error("No upgrade manager: the upgrades are not applied.");
     upgrades->ApplyAllUpgrades();
@@ -47,11 +50,13 @@ Task<void> UI_CustomMatch_Logic::OpenScreen() {
 
 Task<void> UI_CustomMatch_Logic::LoadCharacter() {
     UpgradesManager* upgrades = UpgradesManager::Instance();
-    if (!upgrades) throw std::runtime_error("No upgrade manager: the character of the upgrade level is not shown.");
+    if (!upgrades)
+        throw std::runtime_error("No upgrade manager: the character of the upgrade level is not shown.");
     co_await upgrades->GetUpgradeLevel();
     CloudSave* store = CloudSave::Instance();
     CharacterSelectionController* menu = characterSelectionController.Get();
-    if (!store || !menu) throw std::runtime_error("The custom-match screen has no character menu or cloud store.");
+    if (!store || !menu)
+        throw std::runtime_error("The custom-match screen has no character menu or cloud store.");
     menu->OnUpdateCharacterLevelResponse(store->iUpgradeLevel);
 }
 

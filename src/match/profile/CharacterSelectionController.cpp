@@ -20,8 +20,8 @@ CharacterSelectionController::CharacterSelectionController() {
 }
 
 void CharacterSelectionController::OnEnable() {
-    UpgradesManager* upgrades = UpgradesManager::Instance();
-    if (upgrades) {
+    if (UpgradesManager* upgrades = UpgradesManager::Instance()) {
+        subscribedTo_ = upgrades;
         levelSubscription_ = upgrades->onUpgradeLevelUpdated.Add(
             [this](int level) { OnUpdateCharacterLevelResponse(level); }, this);
         pointsSubscription_ = upgrades->onUpgradePointsUpdated.Add(
@@ -32,11 +32,12 @@ void CharacterSelectionController::OnEnable() {
 }
 
 void CharacterSelectionController::OnDisable() {
-    // The manager outlives the menu; it may already be gone at the end of the run.
-    if (UpgradesManager* upgrades = UpgradesManager::Instance()) {
+    // Only the manager it subscribed to: asking for the instance here could make a new one.
+    if (UpgradesManager* upgrades = subscribedTo_.Get()) {
         upgrades->onUpgradeLevelUpdated.Remove(levelSubscription_);
         upgrades->onUpgradePointsUpdated.Remove(pointsSubscription_);
     }
+    subscribedTo_ = nullptr;
     levelSubscription_ = pointsSubscription_ = 0;
 }
 
@@ -54,7 +55,9 @@ void CharacterSelectionController::OnUpgradeButtonClicked() {
     if (UpgradesManager* upgrades = UpgradesManager::Instance()) upgrades->TryUpgradeLevel();
 }
 
-void CharacterSelectionController::SelectMaterial(std::shared_ptr<Material> mat) { selectedMaterial = std::move(mat); }
+void CharacterSelectionController::SelectMaterial(std::shared_ptr<Material> mat) {
+    selectedMaterial = std::move(mat);
+}
 
 void CharacterSelectionController::UpdateCharacterLevel() {
     GameObject* shown = lastCharacterSelected.Get();
@@ -103,8 +106,9 @@ void CharacterSelectionController::SelectCharacter(GameObject& go) {
         Debug::LogError("No player profile on this device; the chosen character is not remembered.");
     }
     Transform& model = go.transform();
-    SkinnedMeshRenderer* renderer =
-        model.ChildCount() > 0 ? model.GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>() : nullptr;
+    SkinnedMeshRenderer* renderer = model.ChildCount() > 0
+                                        ? model.GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>()
+                                        : nullptr;
     data->meshRenderer = renderer;
     if (renderer) renderer->SetMaterial(data->currentMaterial);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "match/upgrades/UpgradesManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/render/Material.h"
@@ -21,7 +22,7 @@ public:
     platform::Ref<platform::GameObject> lobbyCanvas;            // hidden while the menu is open
     std::shared_ptr<platform::Material> selectedMaterial;       // set by its button, read by nobody
     platform::Ref<CharacterSelectionData> charSelectionData;
-    platform::Ref<platform::Button> Upgrade_Button;   // optional
+    platform::Ref<platform::Button> Upgrade_Button;    // optional
     platform::Ref<platform::Text> UpgradePoints_Text;  // optional
 
     void OnEnable() override;
@@ -41,6 +42,7 @@ public:
     void UpdateUpgradeButton();
 
 private:
+    platform::Ref<UpgradesManager> subscribedTo_;
     int levelSubscription_ = 0;
     int pointsSubscription_ = 0;
 };

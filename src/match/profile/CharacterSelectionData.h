@@ -22,10 +22,10 @@ public:
     std::vector<std::shared_ptr<platform::Material>> materials;
     std::shared_ptr<platform::Material> currentMaterial;
     platform::Ref<platform::SkinnedMeshRenderer> meshRenderer;  // of the model shown
-    int characterID = 0;        // upgrade level whose model is shown
-    int currentMaterialID = 0;  // index in `materials` of the skin shown
-    platform::Ref<platform::GameObject> canvasParent;  // where the skin buttons go
-    std::string skinButtonPrefab;                      // template of one skin button
+    int characterID = 0;                                        // upgrade level whose model is shown
+    int currentMaterialID = 0;                                  // index in `materials` of the skin shown
+    platform::Ref<platform::GameObject> canvasParent;           // where the skin buttons go
+    std::string skinButtonPrefab;                               // template of one skin button
 
     void Start() override;
     void SelectMaterial(int id);

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
 #include "platform/render/Color.h"
@@ -21,7 +20,8 @@ struct EmissiveTextureSavedSkin {
 // A data asset of skin presets. The game keeps the type for authored files; nothing reads it yet.
 struct SO_EmissiveTextureSavedSkins {
     static constexpr const char* kResourceType = "SO_EmissiveTextureSavedSkins";
-    static std::optional<SO_EmissiveTextureSavedSkins> FromJson(const nlohmann::json& json, platform::Log& log);
+    static std::optional<SO_EmissiveTextureSavedSkins> FromJson(const nlohmann::json& json,
+                                                                platform::Log& log);
 
     std::vector<EmissiveTextureSavedSkin> Skins;
 };
