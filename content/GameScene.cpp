@@ -20,6 +20,7 @@
 #include "platform/ui/UiRect.h"
 #include "ui/effects/ObjPooler.h"
 #include "waves/director/WaveArena.h"
+#include "waves/director/WavesInstance.h"
 #include "waves/shops/PowerUp.h"
 #include "waves/shops/WallGuns.h"
 
@@ -109,9 +110,13 @@ void BuildCover(World& w) {
     for (float z : {-6.0f, 6.0f}) Block(w, "Barrier", {0, 0.5f, z}, {4, 1, 0.6f}, kCoverColor, true);
 }
 
-// The wave director is a room object that arrives from the lobby; the scene gives it its points.
+// The wave director is a room object, made by the room's creator in the lobby or, when the room was
+// created where nothing made it, by the master as this scene starts; the scene gives it its points.
 void BuildWaveArena(World& w) {
     GameObject* go = w.CreateGameObject("WaveArena");
+    auto* maker = go->AddComponent<WavesInstance>();
+    maker->wavesScript = kDirectorTemplate;
+    maker->makeOnSceneStart = true;
     auto* arena = go->AddComponent<WaveArena>();
     int n = 1;
     for (const glm::vec3& at : kEnemySpawns) {

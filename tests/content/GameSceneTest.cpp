@@ -105,8 +105,8 @@ protected:
             const int id = gun.id;
             w.Templates().Register(content::GunTemplateName(id), [id](GameObject& root) { BuildShopGun(root, id); });
         }
-        w.Scenes().Register(kTestLobby, [](World& lobby) {
-            lobby.CreateGameObject("WavesInstance")->AddComponent<WavesInstance>();
+        w.Scenes().Register(kTestLobby, [this](World& lobby) {
+            if (lobbyMakesDirector) lobby.CreateGameObject("WavesInstance")->AddComponent<WavesInstance>();
         });
         w.Scenes().Register(NetworkHandler::kMenuScene, [](World&) {});
         w.LoadScene(kTestLobby);
@@ -169,8 +169,15 @@ protected:
     World& W(int i) { return room->World(i); }
     NetworkClient& C(int i) { return room->Client(i); }
 
+    bool lobbyMakesDirector = true;  // the room's creator makes the director before the game scene
     std::unique_ptr<RoomOfWorlds> room;
     std::deque<player_test::Device> devices;  // stable addresses: the templates hold them
+};
+
+// A room created where nothing makes the director.
+class GameSceneWithoutLobbyDirector : public GameSceneTest {
+protected:
+    GameSceneWithoutLobbyDirector() { lobbyMakesDirector = false; }
 };
 
 TEST_F(GameSceneTest, EachDeviceSpawnsItsOwnCharacterAtItsPointOfAnArenaReadyForTheWaves) {
@@ -186,7 +193,7 @@ TEST_F(GameSceneTest, EachDeviceSpawnsItsOwnCharacterAtItsPointOfAnArenaReadyFor
         ASSERT_NE(copy, nullptr);
         EXPECT_LT(FlatDistance(copy->transform().GetPosition(), point), 0.1f);
 
-        // One director, kept from the lobby, with the scene's points; the level is walkable.
+        // One director, kept from the lobby (the scene makes no second), with the scene's points.
         EXPECT_EQ(W(i).FindObjectsOfType<WaveSpawner>().size(), 1u);
         EXPECT_EQ(Director(i)->spawnPoints.size(), 6u);
         EXPECT_TRUE(Director(i)->wave5BossSpawner && Director(i)->bigMonsterSpawner);
@@ -206,6 +213,15 @@ TEST_F(GameSceneTest, EachDeviceSpawnsItsOwnCharacterAtItsPointOfAnArenaReadyFor
         EXPECT_THAT(W(i).GetLog(), test_support::HasNoEntriesOf(LogLevel::Error)) << Errors(i);
     }
     EXPECT_NE(content::PlayerSpawnPoint(1), content::PlayerSpawnPoint(2));
+}
+
+TEST_F(GameSceneWithoutLobbyDirector, TheMasterMakesTheOneDirectorAsTheSceneStarts) {
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(W(i).FindObjectsOfType<WaveSpawner>().size(), 1u);
+        EXPECT_EQ(Director(i)->spawnPoints.size(), 6u);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartWaves());
+    EXPECT_TRUE(Until([&] { return W(1).FindObjectsOfType<EnemyAI>().size() == 5u; }));
 }
 
 TEST_F(GameSceneTest, TheMastersStartBeginsWaveOneAndAnEnemyWalksTheMeshToANearbyPlayer) {
