@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/buildings/ObjectUpgradeBuilding.h"
 #include "base/robot/AICharacters.h"
 #include "items/Consumable1.h"
 #include "items/Inventory1.h"
@@ -86,6 +87,15 @@ void InventorySlot1::CopySlot(InventorySlot1& other) {
     UpdateUI();
     other.Clear();
     if (ItemDropEvent.HasSubscribers()) ItemDropEvent.Raise();
+    if (isUpgradeSlot && item) {
+        // The station sits on the building that holds this slot's canvas.
+        auto* station = gameObject().GetComponentInParent<ObjectUpgradeBuilding>(true);
+        if (station) {
+            station->ShowRecipe(*item);
+        } else {
+            Debug::LogError("Upgrade slot '" + gameObject().GetName() + "' has no upgrade station above it.");
+        }
+    }
 }
 
 void InventorySlot1::UpdateUI() {
