@@ -25,8 +25,12 @@ protected:
             auto* slot = root.AddComponent<InventorySlot1>();
             slot->itemUI = "ItemIcon";
             slot->isFurnace = true;
-            slot->itemsAmount = root.world().CreateGameObject("Amount", &root.transform())->AddComponent<Text>();
-            root.world().CreateGameObject("Bar", &root.transform())->AddComponent<Image>()->SetFillAmount(0.0f);
+            slot->itemsAmount =
+                root.world().CreateGameObject("Amount", &root.transform())->AddComponent<Text>();
+            root.world()
+                .CreateGameObject("Bar", &root.transform())
+                ->AddComponent<Image>()
+                ->SetFillAmount(0.0f);
         });
         charcoal = MakeItem(world, "charcoal");
         ingot = MakeItem(world, "ingot");
@@ -61,7 +65,8 @@ protected:
         furnace->fuelSlotsParent = &furnace->inventoryFuel->transform();
         furnace->inputSlotsParent = &furnace->inventoryInput->transform();
         furnace->outputSlotsParent = &furnace->inventoryOutput->transform();
-        furnace->turnOnOffText = world.CreateGameObject("Caption", &canvas->transform())->AddComponent<Text>();
+        furnace->turnOnOffText =
+            world.CreateGameObject("Caption", &canvas->transform())->AddComponent<Text>();
         furnace->fireVFX = world.CreateGameObject("Fire", &root->transform())->AddComponent<ParticleSystem>();
         furnace->exceptionAlloy1 = tin;
         furnace->exceptionAlloy2 = copper;
@@ -80,7 +85,11 @@ protected:
         return out;
     }
     static float Bar(const Ref<InventorySlot1>& slot) {
-        return slot->transform().GetChild(Furnace::kBarChild)->gameObject().GetComponent<Image>()->GetFillAmount();
+        return slot->transform()
+            .GetChild(Furnace::kBarChild)
+            ->gameObject()
+            .GetComponent<Image>()
+            ->GetFillAmount();
     }
     // 10 s of frames is exactly the burn duration; the cycle completes on the frame after it.
     void BurnCycle() { Step(641); }
@@ -205,7 +214,8 @@ TEST_F(FurnaceTest, UpgradingTheBuildingMovesEverySlotIntoTheNewFurnace) {
     EXPECT_EQ(Contents(next->inputSlots), (std::vector<std::string>{"", "ore 4"}));
     EXPECT_EQ(Contents(next->outputSlots), (std::vector<std::string>{"", "", "ingot 5"}));
     EXPECT_TRUE(old->fuelSlots[0]->IsEmpty());
-    EXPECT_EQ(Contents(other->fuelSlots), (std::vector<std::string>{"coal 1"})) << "other furnaces keep theirs";
+    EXPECT_EQ(Contents(other->fuelSlots), (std::vector<std::string>{"coal 1"}))
+        << "other furnaces keep theirs";
     Step();
     EXPECT_TRUE(next->isRunning) << "the new one burns what it received";
 }

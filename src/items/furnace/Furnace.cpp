@@ -16,7 +16,9 @@ constexpr const char* kTurnOff = "Turn OFF";
 
 bool Holds(const InventorySlot1* slot) { return slot && slot->item && slot->amount > 0; }
 
-Item1* ByProductOf(const InventorySlot1* slot) { return slot && slot->item ? slot->item->byProduct.Get() : nullptr; }
+Item1* ByProductOf(const InventorySlot1* slot) {
+    return slot && slot->item ? slot->item->byProduct.Get() : nullptr;
+}
 }  // namespace
 
 void Furnace::Awake() {
@@ -32,7 +34,8 @@ void Furnace::Awake() {
     CollectSlots(fuelSlotsParent.Get(), fuelSlots);
     CollectSlots(inputSlotsParent.Get(), inputSlots);
     CollectSlots(outputSlotsParent.Get(), outputSlots);
-    if (!inventoryOutput) Debug::LogError("The furnace '" + gameObject().GetName() + "' has no output inventory.");
+    if (!inventoryOutput)
+        Debug::LogError("The furnace '" + gameObject().GetName() + "' has no output inventory.");
 }
 
 void Furnace::CollectSlots(Transform* parent, std::vector<Ref<InventorySlot1>>& slots) {
@@ -224,14 +227,15 @@ void Furnace::BuildingUpgrade(GameObject* currentBuilding, GameObject* upgradeBu
     MoveSlots(outputSlots, next->outputSlots);
 }
 
-void Furnace::MoveSlots(const std::vector<Ref<InventorySlot1>>& from, const std::vector<Ref<InventorySlot1>>& to) {
+void Furnace::MoveSlots(const std::vector<Ref<InventorySlot1>>& from,
+                        const std::vector<Ref<InventorySlot1>>& to) {
     for (size_t i = 0; i < from.size(); ++i) {
         InventorySlot1* source = from[i].Get();
         if (!Holds(source)) continue;
         InventorySlot1* target = i < to.size() ? to[i].Get() : nullptr;
         if (!target) {
-            Debug::LogError("The upgraded furnace has no slot " + std::to_string(i) + "; '" + source->item->id +
-                            "' stays in the old one.");
+            Debug::LogError("The upgraded furnace has no slot " + std::to_string(i) + "; '" +
+                            source->item->id + "' stays in the old one.");
             continue;
         }
         target->CopySlot(*source);
