@@ -66,7 +66,8 @@ bool Furnace::HasFuel() const {
 bool Furnace::IsAlloyCycle() const {
     const Item1* first = exceptionAlloy1.Get();
     const Item1* second = exceptionAlloy2.Get();
-    if (!first || !second) return false;
+    // Without an authored product the ingredients smelt like anything else.
+    if (!first || !second || !steelAlloy) return false;
     bool hasFirst = false;
     bool hasSecond = false;
     for (const auto& ref : inputSlots) {
@@ -95,11 +96,7 @@ void Furnace::CountProducts(bool alloy, int& products, int& room) const {
         }
     };
     if (alloy) {
-        if (const Item1* steel = steelAlloy.Get()) {
-            if (OutputRefuses(*steel)) --room;
-        } else {
-            --room;  // no product authored: nothing can be made
-        }
+        if (OutputRefuses(*steelAlloy)) --room;
         products = 1;
         count(fuelSlots);
         return;
