@@ -165,6 +165,18 @@ TEST_F(FurnaceTest, ItBurnsOnlyWithFewerProductsThanOutputRoom) {
     }
 }
 
+TEST_F(FurnaceTest, TwoProductsCompetingForTheLastFreeSlotLoseNothing) {
+    Furnace* furnace = MakeFurnace();
+    Put(furnace->fuelSlots[0], *coal, 1);
+    Put(furnace->inputSlots[0], *ore, 1);
+    Put(furnace->inputSlots[1], *gold, 1);
+    Put(furnace->outputSlots[0], *tin, 10);
+    Put(furnace->outputSlots[1], *copper, 10);
+    BurnCycle();  // each product fits on its own, so the cycle runs
+    EXPECT_EQ(Contents(furnace->outputSlots), (std::vector<std::string>{"tin 10", "copper 10", "ingot 1"}));
+    EXPECT_EQ(Contents(furnace->inputSlots), (std::vector<std::string>{"", "gold 1"})) << "the gold stays";
+}
+
 TEST_F(FurnaceTest, BothAlloyIngredientsMakeSteel) {
     Furnace* furnace = MakeFurnace();
     Put(furnace->fuelSlots[0], *coal, 1);

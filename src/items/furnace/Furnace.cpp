@@ -142,8 +142,9 @@ void Furnace::BurnFuel() {
         InventorySlot1* slot = ref.Get();
         Item1* product = ByProductOf(slot);
         if (!Holds(slot) || !product || !output) continue;
-        output->AddMaterial(*product);
-        slot->RemoveOne();
+        // A unit is used only once its product found room: the room count is per product, so two
+        // products can still compete for the last slot.
+        if (output->AddMaterial(*product)) slot->RemoveOne();
     }
 }
 
@@ -153,11 +154,12 @@ void Furnace::CompleteCycle(bool alloy) {
     if (alloy) {
         Debug::Log("Making alloy!!");
         BurnFuel();
+        Item1* steel = steelAlloy.Get();
+        if (!steel || !output->AddMaterial(*steel)) return;
         for (const auto& ref : inputSlots) {
             InventorySlot1* slot = ref.Get();
             if (Holds(slot)) slot->RemoveOne();
         }
-        if (Item1* steel = steelAlloy.Get()) output->AddMaterial(*steel);
         return;
     }
     BurnFuel();
@@ -165,8 +167,7 @@ void Furnace::CompleteCycle(bool alloy) {
         InventorySlot1* slot = ref.Get();
         Item1* product = ByProductOf(slot);
         if (!Holds(slot) || !product) continue;  // what has no by-product stays
-        output->AddMaterial(*product);
-        slot->RemoveOne();
+        if (output->AddMaterial(*product)) slot->RemoveOne();
     }
 }
 
