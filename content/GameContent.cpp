@@ -1,5 +1,6 @@
 #include "content/GameContent.h"
 
+#include "content/GameScene.h"
 #include "content/MenuScenes.h"
 #include "content/SignInScene.h"
 #include "content/StoreWindow.h"
@@ -12,6 +13,7 @@ void RegisterGameContent(platform::World& world) {
     RegisterSignInScene(world);
     RegisterMenuScenes(world);
     RegisterStoreTemplates(world);
+    RegisterGameScene(world);
 }
 
 }  // namespace content
