@@ -1,12 +1,14 @@
 #include "content/GameContent.h"
 
+#include "content/PlayerTemplate.h"
+
 #include "platform/core/World.h"
 
 namespace content {
 
 void RegisterGameContent(platform::World& world) {
     // Each area of the game registers its own scenes and templates here.
-    (void)world;
+    RegisterPlayerTemplates(world);
 }
 
 }  // namespace content

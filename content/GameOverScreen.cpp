@@ -1,0 +1,81 @@
+#include "content/GameOverScreen.h"
+
+#include "content/HudWidgets.h"
+#include "ui/panels/UI_Slides_Logic.h"
+#include "ui/slides/UI_BestScore_Logic.h"
+#include "ui/slides/UI_UpgradePoints_Logic.h"
+
+using namespace platform;
+
+namespace content {
+
+namespace {
+
+using namespace hud;
+
+constexpr Color kCover{0.02f, 0.02f, 0.04f, 0.88f};
+constexpr Color kCard{0.12f, 0.13f, 0.18f, 0.95f};
+constexpr Color kNextColour{0.2f, 0.55f, 0.3f, 1.0f};
+constexpr Color kBackColour{0.35f, 0.35f, 0.4f, 1.0f};
+const glm::vec2 kCardSize{720.0f, 420.0f};
+
+// One slide: a card in the middle of the screen with a title and two captioned values.
+struct Slide {
+    GameObject* object;
+    Text* title;
+    Text* first;
+    Text* second;
+};
+
+Slide MakeSlide(Transform& slides, const std::string& name, const std::string& title,
+                const std::string& firstCaption, const std::string& secondCaption) {
+    GameObject* card = Widget(slides, name, {kCentre, kCentre, glm::vec2(0.0f, 40.0f), kCardSize});
+    AddImage(*card, kCard, false);
+    Transform& t = card->transform();
+    Slide slide{card, nullptr, nullptr, nullptr};
+    slide.title = Label(t, "Title", title, 40.0f, {kTop, kTop, glm::vec2(0.0f, -30.0f), glm::vec2(680.0f, 60.0f)});
+    Label(t, "FirstCaption", firstCaption, 26.0f, {kCentre, kCentre, glm::vec2(-170.0f, 40.0f), glm::vec2(320.0f, 40.0f)});
+    slide.first = Label(t, "FirstValue", "", 64.0f, {kCentre, kCentre, glm::vec2(-170.0f, -30.0f), glm::vec2(320.0f, 90.0f)});
+    Label(t, "SecondCaption", secondCaption, 26.0f, {kCentre, kCentre, glm::vec2(170.0f, 40.0f), glm::vec2(320.0f, 40.0f)});
+    slide.second = Label(t, "SecondValue", "", 64.0f, {kCentre, kCentre, glm::vec2(170.0f, -30.0f), glm::vec2(320.0f, 90.0f)});
+    card->SetActive(false);
+    return slide;
+}
+
+}  // namespace
+
+GameOverScreen BuildGameOverScreen(Transform& canvas) {
+    GameOverScreen built;
+    GameObject* screen = Stretched(canvas, "GameOverScreen");
+    // The cover takes every pointer: nothing of the controls below can be touched any more.
+    AddImage(*screen, kCover, true);
+    Label(screen->transform(), "Heading", "YOU DIED", 52.0f, {kTop, kTop, glm::vec2(0.0f, -28.0f), glm::vec2(800.0f, 70.0f)});
+
+    // Only the slides are children of the container: it counts its children as its slides.
+    GameObject* container = Stretched(screen->transform(), "Slides");
+    Slide best = MakeSlide(container->transform(), "BestScoreSlide", "", "Wave reached", "Best wave");
+    auto* bestLogic = best.object->AddComponent<UI_BestScore_Logic>();
+    bestLogic->TitleText = best.title;
+    bestLogic->LastScoreText = best.first;
+    bestLogic->MaxScoreText = best.second;
+    Slide points = MakeSlide(container->transform(), "UpgradePointsSlide", "Upgrade points", "This match", "Total");
+    auto* pointsLogic = points.object->AddComponent<UI_UpgradePoints_Logic>();
+    pointsLogic->UpgradePointsNewText = points.first;
+    pointsLogic->UpgradePointsTotalText = points.second;
+    auto* slides = container->AddComponent<UI_Slides_Logic>();
+
+    const Placement next{kBottom, kBottom, glm::vec2(170.0f, 60.0f), glm::vec2(260.0f, 80.0f)};
+    AddButton(screen->transform(), "NextButton", "NEXT", next, kNextColour, 30.0f)
+        ->onClick.AddCall(slides, "ShowNextSlide");
+    const Placement back{kBottom, kBottom, glm::vec2(-170.0f, 60.0f), glm::vec2(260.0f, 80.0f)};
+    Button* backButton = AddButton(screen->transform(), "BackButton", "BACK", back, kBackColour, 30.0f);
+    backButton->onClick.AddCall(slides, "ShowPrevSlide");
+    slides->BackButton = backButton;
+
+    screen->SetActive(false);
+    built.screen = screen;
+    built.slides = slides;
+    return built;
+}
+
+}  // namespace content

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Color.h"
+
+namespace platform {
+class World;
+}
+
+class GunID;
+
+namespace content {
+
+// One gun of the game. Its network template (the item a player carries) and its display template
+// (the model the gun box shows while it rolls) are named after it; the character holds a model of
+// every gun in its hand, in this table's order.
+struct GunSpec {
+    std::string templateName;  // network template: item, tool of the gun kind, gun data, a box model
+    std::string itemId;
+    std::string itemName;
+    std::string description;
+    int gunId = 0;  // 0 is kept for melee weapons, which the animator tells apart
+    float attackRange = 0.0f;
+    int damage = 0;
+    platform::Color colour;
+};
+
+// Every gun, the starter pistol first.
+const std::vector<GunSpec>& Guns();
+// The pistol every player is given at the start.
+const GunSpec& StarterGun();
+// "GunRifle" -> "GunRifleDisplay".
+std::string DisplayTemplateName(const GunSpec& gun);
+
+// Registers each gun's network template and display template.
+void RegisterGunTemplates(platform::World& world);
+
+// Builds the model of `gun` held in the hand under `hand`, hidden, with its muzzle effect as its first
+// child; returns its gun data.
+GunID* BuildGunInHand(platform::Transform& hand, const GunSpec& gun);
+
+}  // namespace content

@@ -1,0 +1,183 @@
+#include "content/PlayerHud.h"
+
+#include <string>
+
+#include "content/HudWidgets.h"
+#include "items/Inventory1.h"
+#include "items/InventorySlot1.h"
+#include "items/ItemDragHandler.h"
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiRect.h"
+#include "player/camera/FixedTouchField.h"
+#include "waves/shops/OnShootDown.h"
+#include "waves/ui/WavesUI.h"
+
+using namespace platform;
+
+namespace content {
+
+namespace {
+
+using namespace hud;
+
+constexpr Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
+constexpr Color kStickBase{1.0f, 1.0f, 1.0f, 0.18f};
+constexpr Color kStickKnob{1.0f, 1.0f, 1.0f, 0.55f};
+constexpr Color kFireColour{0.8f, 0.2f, 0.15f, 0.85f};
+constexpr Color kActionColour{0.2f, 0.3f, 0.45f, 0.85f};
+constexpr Color kBoostColour{0.55f, 0.4f, 0.1f, 0.9f};
+constexpr Color kStartColour{0.15f, 0.55f, 0.25f, 0.95f};
+constexpr Color kPanelColour{0.05f, 0.06f, 0.1f, 0.8f};
+constexpr Color kHealthColour{0.8f, 0.15f, 0.15f, 1.0f};
+constexpr Color kHungerColour{0.85f, 0.55f, 0.1f, 1.0f};
+constexpr Color kThirstColour{0.15f, 0.5f, 0.9f, 1.0f};
+constexpr Color kIconColour{0.2f, 0.2f, 0.25f, 1.0f};
+constexpr Color kAmountColour{0.05f, 0.05f, 0.05f, 1.0f};
+
+constexpr float kSlotSize = 80.0f;
+constexpr float kSlotSpacing = 88.0f;
+
+void BuildControls(PlayerHud& hud, Transform& canvas) {
+    GameObject* controls = Stretched(canvas, "MobileUI");
+    hud.controls = controls;
+    Transform& t = controls->transform();
+
+    GameObject* stick = Widget(t, "Joystick", {kBottomLeft, kBottomLeft, glm::vec2(40.0f, 40.0f), glm::vec2(220.0f)});
+    AddImage(*stick, kStickBase, true);
+    hud.joystick = stick->AddComponent<Joystick>();
+    GameObject* knob = Widget(stick->transform(), "Knob", {kCentre, kCentre, glm::vec2(0.0f), glm::vec2(90.0f)});
+    AddImage(*knob, kStickKnob, false);
+    hud.joystick->handle = knob->GetComponent<UiRect>();
+
+    GameObject* fire = Widget(t, "FireButton", {kBottomRight, kBottomRight, glm::vec2(-40.0f, 40.0f), glm::vec2(150.0f)});
+    AddImage(*fire, kFireColour, true);
+    hud.fire = fire->AddComponent<OnShootDown>();
+    Label(fire->transform(), "Caption", "FIRE", 30.0f);
+
+    hud.jump = AddButton(t, "JumpButton", "JUMP", {kBottomRight, kBottomRight, glm::vec2(-210.0f, 40.0f), glm::vec2(110.0f)},
+                         kActionColour, 24.0f);
+    hud.use = AddButton(t, "UseButton", "USE (E)", {kBottomRight, kBottomRight, glm::vec2(-40.0f, 210.0f), glm::vec2(150.0f, 90.0f)},
+                        kActionColour, 24.0f);
+    hud.sword = AddButton(t, "SwordButton", "SWORD", {kBottomRight, kBottomRight, glm::vec2(-210.0f, 170.0f), glm::vec2(110.0f, 60.0f)},
+                          kBoostColour, 20.0f);
+    hud.shield = AddButton(t, "ShieldButton", "SHIELD", {kBottomRight, kBottomRight, glm::vec2(-210.0f, 240.0f), glm::vec2(110.0f, 60.0f)},
+                           kBoostColour, 20.0f);
+}
+
+void BuildVitals(PlayerHud& hud, Transform& canvas) {
+    GameObject* vitals = Widget(canvas, "Vitals", {kTopLeft, kTopLeft, glm::vec2(20.0f, -20.0f), glm::vec2(340.0f, 120.0f)});
+    Transform& t = vitals->transform();
+    hud.healthBar = Bar(t, "HealthBar", {kTopLeft, kTopLeft, glm::vec2(0.0f), glm::vec2(340.0f, 34.0f)}, kHealthColour);
+    hud.healthText = Label(hud.healthBar->gameObject().ParentObject()->transform(), "HealthText", "100 / 100", 20.0f);
+    hud.hungerBar = Bar(t, "HungerBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -42.0f), glm::vec2(340.0f, 22.0f)}, kHungerColour);
+    Label(hud.hungerBar->gameObject().ParentObject()->transform(), "Caption", "HUNGER", 16.0f);
+    hud.thristBar = Bar(t, "ThirstBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -70.0f), glm::vec2(340.0f, 22.0f)}, kThirstColour);
+    Label(hud.thristBar->gameObject().ParentObject()->transform(), "Caption", "THIRST", 16.0f);
+}
+
+void BuildWaves(PlayerHud& hud, Transform& canvas) {
+    auto label = [&](const std::string& name, const std::string& text, float y, float size, bool waves) {
+        Text* shown = Label(canvas, name, text, size, {kTop, kTop, glm::vec2(0.0f, y), glm::vec2(420.0f, size * 1.4f)});
+        auto* ui = shown->gameObject().AddComponent<WavesUI>();
+        ui->isWavesData = waves;
+        return ui;
+    };
+    hud.waveLabel = label("WaveLabel", "WAVE: -", -16.0f, 34.0f, true);
+    hud.enemiesLabel = label("EnemiesLabel", "", -64.0f, 22.0f, false);
+    hud.startWave = AddButton(canvas, "StartWaveButton", "START WAVE",
+                              {kTop, kTop, glm::vec2(0.0f, -104.0f), glm::vec2(240.0f, 64.0f)}, kStartColour, 26.0f);
+    hud.startWave->gameObject().SetActive(false);
+}
+
+void BuildShopPanel(PlayerHud& hud, Transform& canvas) {
+    GameObject* panel = Widget(canvas, "ShopPanel", {kBottom, kBottom, glm::vec2(0.0f, 140.0f), glm::vec2(420.0f, 96.0f)});
+    AddImage(*panel, kPanelColour, false);
+    hud.shopPrice = Label(panel->transform(), "Price", "0 points", 30.0f,
+                          {kTop, kTop, glm::vec2(0.0f, -8.0f), glm::vec2(400.0f, 44.0f)});
+    Label(panel->transform(), "Hint", "USE (E) or R to buy", 20.0f,
+          {kBottom, kBottom, glm::vec2(0.0f, 8.0f), glm::vec2(400.0f, 30.0f)});
+    panel->SetActive(false);
+    hud.shopPanel = panel;
+}
+
+Inventory1* SlotRow(Transform& canvas, const std::string& name, int slots, const Placement& at) {
+    GameObject* row = Widget(canvas, name, at);
+    auto* inventory = row->AddComponent<Inventory1>();
+    inventory->inventorySlotGO = kHudSlotTemplate;
+    inventory->slotsAmount = slots;
+    inventory->Init(-1);
+    for (int i = 0; i < static_cast<int>(inventory->slots.size()); ++i) {
+        auto* rect = inventory->slots[static_cast<size_t>(i)]->GetComponent<UiRect>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = glm::vec2(0.0f, 0.5f);
+        rect->anchoredPosition = glm::vec2(kSlotSpacing * static_cast<float>(i), 0.0f);
+    }
+    return inventory;
+}
+
+void BuildSlots(PlayerHud& hud, Transform& canvas) {
+    const float width = kSlotSpacing * kHotbarSlots;
+    hud.hotbar = SlotRow(canvas, "Hotbar", kHotbarSlots,
+                         {kBottom, kBottom, glm::vec2(0.0f, 20.0f), glm::vec2(width, kSlotSize)});
+    hud.hotbar->canUseScroll = true;
+    hud.handSlot = SlotRow(canvas, "HandSlot", 1,
+                           {kBottom, kBottom, glm::vec2(-width * 0.5f - 60.0f, 20.0f), glm::vec2(kSlotSize)});
+    Label(hud.handSlot->transform(), "Caption", "HAND", 16.0f,
+          {kTop, kBottom, glm::vec2(0.0f, 2.0f), glm::vec2(kSlotSize, 20.0f)});
+}
+
+void BuildScoreList(PlayerHud& hud, Transform& canvas) {
+    GameObject* list = Widget(canvas, "ScoreList", {kTopRight, kTopRight, glm::vec2(-20.0f, -20.0f), glm::vec2(300.0f, 220.0f)});
+    AddImage(*list, kPanelColour, false);
+    Label(list->transform(), "Title", "SCORES", 22.0f, {kTop, kTop, glm::vec2(0.0f, -6.0f), glm::vec2(280.0f, 30.0f)});
+    // Empty until the room's score list is placed in it.
+    list->SetActive(false);
+    hud.scoreList = list;
+}
+
+}  // namespace
+
+void RegisterHudTemplates(World& world) {
+    world.Templates().Register(kHudSlotIconTemplate, [](GameObject& root) {
+        root.AddComponent<UiRect>()->size = glm::vec2(50.0f);
+        root.AddComponent<Image>()->color = kIconColour;
+        root.AddComponent<ItemDragHandler>();
+    });
+    world.Templates().Register(kHudSlotTemplate, [](GameObject& root) {
+        root.AddComponent<UiRect>()->size = glm::vec2(kSlotSize);
+        root.AddComponent<Image>();
+        auto* slot = root.AddComponent<InventorySlot1>();
+        slot->itemUI = kHudSlotIconTemplate;
+        // The amount label is the slot's first child; the icon is made after it.
+        Text* amount = Label(root.transform(), "Amount", "", 16.0f,
+                             {kBottomRight, kBottomRight, glm::vec2(-3.0f, 2.0f), glm::vec2(24.0f, 18.0f)},
+                             TextAnchor::LowerRight);
+        amount->color = kAmountColour;
+        slot->itemsAmount = amount;
+    });
+}
+
+PlayerHud BuildPlayerHud(Transform& root) {
+    PlayerHud hud;
+    GameObject* canvas = root.gameObject().world().CreateGameObject("PersonalUI", &root);
+    canvas->AddComponent<UiRect>();
+    canvas->AddComponent<Canvas>()->sortingOrder = 10;
+    hud.canvas = canvas;
+    Transform& t = canvas->transform();
+
+    // First, so under everything: a drag anywhere no other control takes turns the camera.
+    GameObject* field = Stretched(t, "TouchField");
+    AddImage(*field, kClear, true);
+    hud.touchField = field->AddComponent<FixedTouchField>();
+
+    BuildVitals(hud, t);
+    BuildWaves(hud, t);
+    BuildScoreList(hud, t);
+    BuildShopPanel(hud, t);
+    BuildSlots(hud, t);
+    BuildControls(hud, t);
+    hud.gameOver = BuildGameOverScreen(t);
+    return hud;
+}
+
+}  // namespace content

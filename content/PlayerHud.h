@@ -1,0 +1,57 @@
+#pragma once
+
+#include "content/GameOverScreen.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Selectable.h"
+
+class FixedTouchField;
+class Inventory1;
+class OnShootDown;
+class WavesUI;
+
+namespace platform {
+class World;
+}
+
+namespace content {
+
+// Everything of the owner's screen that the character's components point at.
+struct PlayerHud {
+    platform::GameObject* canvas = nullptr;    // the personal screen, hidden on remote copies
+    platform::GameObject* controls = nullptr;  // the on-screen controls, hidden while a menu blocks
+    FixedTouchField* touchField = nullptr;
+    platform::Joystick* joystick = nullptr;
+    OnShootDown* fire = nullptr;
+    platform::Button* use = nullptr;
+    platform::Button* jump = nullptr;
+    platform::Button* sword = nullptr;
+    platform::Button* shield = nullptr;
+    platform::Image* healthBar = nullptr;
+    platform::Text* healthText = nullptr;
+    platform::Image* hungerBar = nullptr;  // each need bar sits in its own frame, hidden as a whole
+    platform::Image* thristBar = nullptr;
+    WavesUI* waveLabel = nullptr;
+    WavesUI* enemiesLabel = nullptr;
+    platform::Button* startWave = nullptr;  // shown to the master client until the fight starts
+    platform::GameObject* shopPanel = nullptr;
+    platform::Text* shopPrice = nullptr;
+    Inventory1* hotbar = nullptr;
+    Inventory1* handSlot = nullptr;
+    platform::GameObject* scoreList = nullptr;  // where the room's score list goes
+    GameOverScreen gameOver;
+};
+
+inline constexpr int kHotbarSlots = 6;
+inline constexpr const char* kHudSlotTemplate = "HudSlot";
+inline constexpr const char* kHudSlotIconTemplate = "HudSlotIcon";
+
+// The slot and icon templates of the hotbar and the hand slot.
+void RegisterHudTemplates(platform::World& world);
+
+// Builds the personal screen under `root` (the character) for a 1280 x 720 screen. The buttons are
+// bound by the character template, which knows the components they drive.
+PlayerHud BuildPlayerHud(platform::Transform& root);
+
+}  // namespace content

@@ -1,0 +1,247 @@
+// The game's character template in a room of two devices: what each copy shows, walking, firing and
+// the road from zero health to the main menu.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/Guns.h"
+#include "content/PlayerTemplate.h"
+#include "match/flow/NetworkHandler.h"
+#include "match/profile/TheGameManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/net/client/NetworkClient.h"
+#include "platform/net/client/NetworkView.h"
+#include "platform/net/server/ServerConfig.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiRect.h"
+#include "player/camera/MyCamera.h"
+#include "player/interaction/TestCharacterController.h"
+#include "player/locomotion/ThirdPersonControllerV2.h"
+#include "player/vitals/HungerSystem.h"
+#include "support/RoomOfWorlds.h"
+#include "ui/panels/UI_Slides_Logic.h"
+#include "waves/enemies/EnemyAI.h"
+#include "waves/enemies/EnemyTemplate.h"
+
+namespace {
+
+using namespace platform;
+using net::NetworkClient;
+using test_support::RoomOfWorlds;
+
+class PlayerTemplateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The room server accepts what the game's registry file lists, and nothing else.
+        net::ServerRegistry registry;
+        Log scratch;
+        ASSERT_TRUE(net::LoadRegistry(std::filesystem::path(GAME_RESOURCES_DIR) / "Network" / "Registry.json",
+                                      registry, scratch));
+        room = std::make_unique<RoomOfWorlds>(2, RoomOfWorlds::Transport::InProcess,
+                                              RoomOfWorlds::DefaultConfig(registry));
+        for (int i = 0; i < 2; ++i) Prepare(i);
+        ASSERT_TRUE(room->ConnectAll());
+        ASSERT_TRUE(C(0).CreateRoom("room", net::RoomOptions{4, true, true}));
+        ASSERT_TRUE(room->StepUntil([&] { return C(0).InRoom(); }));
+        ASSERT_TRUE(C(1).JoinRoom("room"));
+        ASSERT_TRUE(room->StepUntil([&] { return C(1).InRoom(); }));
+    }
+
+    void Prepare(int i) {
+        World& w = W(i);
+        World::Scope scope(w);
+        w.GetService<Screen>().SetResolution(1280, 720);
+        content::RegisterPlayerTemplates(w);
+        w.Templates().Register("Enemy", [](GameObject& root) { BuildEnemy(root); });
+        w.Scenes().Register("MenuMain", [](World& menu) { menu.CreateGameObject("Menu"); });
+        GameObject* ground = w.CreateGameObject("Ground");
+        ground->SetLayer(content::kGroundLayer);
+        ground->AddComponent<BoxCollider>(glm::vec3(200, 1, 200), glm::vec3(0, -0.5f, 0));
+        w.CreateGameObject("Profile")->AddComponent<TheGameManager>();
+        w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
+    }
+
+    // Device i's own character; its copy reaches the other device a few frames later.
+    ThirdPersonControllerV2* Spawn(int i, glm::vec3 at) {
+        World::Scope scope(W(i));
+        GameObject* go = C(i).Instantiate(content::kPlayerTemplate, at);
+        return go ? go->GetComponent<ThirdPersonControllerV2>() : nullptr;
+    }
+    ThirdPersonControllerV2* CopyOf(int on, int owner) {
+        for (auto* c : W(on).FindObjectsOfType<ThirdPersonControllerV2>(true)) {
+            if (c->view && c->view->OwnerActor() == owner) return c;
+        }
+        return nullptr;
+    }
+    // Device 0's character and its copy on device 1, both past their start.
+    void SpawnOwnerAndCopy() {
+        owner = Spawn(0, glm::vec3(0, 0.05f, 0));
+        ASSERT_NE(owner, nullptr);
+        ASSERT_TRUE(room->StepUntil([&] { return CopyOf(1, 1) != nullptr; }));
+        copy = CopyOf(1, 1);
+        room->Step(5);
+    }
+
+    // The screen rectangle of a named object of the owner's screen.
+    Rect ScreenRectOf(ThirdPersonControllerV2* c, const std::string& path) {
+        Transform* found = c->personalUI->transform().Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        return found ? found->gameObject().GetComponent<UiRect>()->ScreenRect() : Rect{};
+    }
+    void Click(int device, glm::vec2 at) {
+        In(device).PointerDown(kMouseLeftPointer, at);
+        room->Step();
+        In(device).PointerUp(kMouseLeftPointer, at);
+        room->Step();
+    }
+
+    World& W(int i) { return room->World(i); }
+    NetworkClient& C(int i) { return room->Client(i); }
+    Input& In(int i) { return W(i).GetService<Input>(); }
+
+    std::unique_ptr<RoomOfWorlds> room;
+    ThirdPersonControllerV2* owner = nullptr;
+    ThirdPersonControllerV2* copy = nullptr;
+};
+
+TEST_F(PlayerTemplateTest, TheOwnersCopyHasTheCameraAndTheScreenAndTheRemoteCopyHidesThem) {
+    ASSERT_NO_FATAL_FAILURE(SpawnOwnerAndCopy());
+    ThirdPersonControllerV2* second = Spawn(1, glm::vec3(3, 0.05f, 0));
+    ASSERT_NE(second, nullptr);
+    room->Step(5);
+
+    EXPECT_EQ(owner->gameObject().GetTag(), "Player");
+    EXPECT_EQ(Camera::Main(W(0)), owner->mainCamera.Get());
+    EXPECT_EQ(owner->myCam->transform().GetParent(), nullptr);
+    EXPECT_TRUE(owner->personalUI->activeInHierarchy());
+    // Device 1 sees through its own character's camera; device 0's copy there shows nothing of its own.
+    EXPECT_EQ(Camera::Main(W(1)), second->mainCamera.Get());
+    EXPECT_FALSE(copy->myCam->activeInHierarchy());
+    EXPECT_FALSE(copy->personalUI->activeInHierarchy());
+    EXPECT_FALSE(copy->testCharController->gameObject().activeSelf());
+
+    // A mouse drag over an empty part of the screen turns the owner's camera: 8 degrees a pixel.
+    auto* rig = owner->myCam->GetComponent<MyCamera>();
+    const glm::vec2 from(640.0f, 400.0f);
+    In(0).SetMousePosition(from);
+    In(0).PointerDown(kMouseLeftPointer, from);
+    room->Step();
+    In(0).SetMousePosition(from + glm::vec2(10.0f, 0.0f));
+    room->Step();
+    In(0).PointerUp(kMouseLeftPointer, from + glm::vec2(10.0f, 0.0f));
+    room->Step();
+    EXPECT_FLOAT_EQ(rig->yAxis, 80.0f);
+}
+
+TEST_F(PlayerTemplateTest, TheStickOrTheKeysWalkTheOwnersCharacterAndTheRemoteCopyFollows) {
+    ASSERT_NO_FATAL_FAILURE(SpawnOwnerAndCopy());
+    const glm::vec3 start = owner->transform().GetPosition();
+
+    // The stick pushed forward with the mouse: the character walks away from the camera (+z).
+    const glm::vec2 centre = ScreenRectOf(owner, "MobileUI/Joystick").Center();
+    In(0).PointerDown(kMouseLeftPointer, centre);
+    room->Step();
+    In(0).PointerMove(kMouseLeftPointer, centre + glm::vec2(0.0f, 100.0f));
+    room->Step(64);
+    const glm::vec3 walked = owner->transform().GetPosition();
+    EXPECT_GT(walked.z - start.z, 2.0f);
+    EXPECT_NEAR(walked.x, start.x, 0.2f);
+    EXPECT_GT(owner->animator->GetFloat("Speed"), 0.0f);
+    In(0).PointerUp(kMouseLeftPointer, centre + glm::vec2(0.0f, 100.0f));
+    room->Step(32);
+
+    // With the stick released, the keyboard's axes walk it on.
+    const float stopped = owner->transform().GetPosition().z;
+    In(0).SetAxis("Vertical", 1.0f);
+    room->Step(32);
+    In(0).SetAxis("Vertical", 0.0f);
+    room->Step(32);
+    const glm::vec3 end = owner->transform().GetPosition();
+    EXPECT_GT(end.z - stopped, 1.0f);
+
+    // The copy on the other device has come along, and its animator was fed.
+    ASSERT_TRUE(room->StepUntil([&] { return glm::distance(copy->transform().GetPosition(), end) < 0.05f; }, 2.0));
+    EXPECT_EQ(copy->animator->GetFloat("MotionSpeed"), 1.2f);
+}
+
+TEST_F(PlayerTemplateTest, HoldingFireShootsTheStarterPistolAtWhatIsInFrontOfTheCamera) {
+    ASSERT_NO_FATAL_FAILURE(SpawnOwnerAndCopy());
+    GameObject* enemyObject = nullptr;
+    {
+        World::Scope scope(W(0));
+        enemyObject = C(0).InstantiateRoomObject("Enemy", glm::vec3(0, 0, 2.5f), glm::quat(1, 0, 0, 0));
+    }
+    ASSERT_NE(enemyObject, nullptr);
+    auto* enemy = enemyObject->GetComponent<EnemyAI>();
+    const int fullHealth = enemy->health;
+    // The starter pistol is given a second after the start, into the hotbar and the hand.
+    ASSERT_TRUE(room->StepUntil([&] { return owner->testCharController->HasGun(); }, 3.0));
+    ASSERT_TRUE(room->StepUntil([&] { return copy->testCharController->gunsInHandle[0]->gameObject().activeSelf(); }));
+
+    const glm::vec2 fire = ScreenRectOf(owner, "MobileUI/FireButton").Center();
+    In(0).PointerDown(kMouseLeftPointer, fire);
+    room->Step(20);
+    In(0).PointerUp(kMouseLeftPointer, fire);
+    room->Step(5);
+
+    const content::GunSpec& pistol = content::StarterGun();
+    EXPECT_LT(enemy->health, fullHealth);
+    EXPECT_EQ((fullHealth - enemy->health) % pistol.damage, 0);
+    for (ThirdPersonControllerV2* c : {owner, copy}) {
+        SCOPED_TRACE(c->world().Name());
+        GunID* inHand = c->testCharController->gunsInHandle[0].Get();
+        EXPECT_EQ(inHand->ID, pistol.gunId);
+        EXPECT_EQ(c->source->clip, inHand->shotSound);
+        EXPECT_GT(inHand->transform().GetChild(0)->gameObject().GetComponent<ParticleSystem>()->PlayCount(), 1);
+    }
+}
+
+TEST_F(PlayerTemplateTest, ZeroHealthShowsTheGameOverSlidesAndTheLastOneLeadsToTheMainMenu) {
+    ASSERT_NO_FATAL_FAILURE(SpawnOwnerAndCopy());
+    auto* vitals = owner->GetComponent<HungerSystem>();
+    GameObject* screen = vitals->gameOverScreen.Get();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->activeSelf());
+    // In the healing mode the needs bars are hidden; the health bar is not.
+    EXPECT_FALSE(vitals->hungerBar->gameObject().activeInHierarchy());
+    EXPECT_FALSE(vitals->thristBar->gameObject().activeInHierarchy());
+    EXPECT_TRUE(vitals->healthBar->gameObject().activeInHierarchy());
+    EXPECT_EQ(vitals->healthText->text, "100 / 100");
+
+    vitals->health = 0.0f;
+    room->Step(5);
+    ASSERT_TRUE(screen->activeInHierarchy());
+    auto* slides = screen->GetComponentInChildren<UI_Slides_Logic>();
+    ASSERT_NE(slides, nullptr);
+    ASSERT_EQ(slides->iNumSlides, 2);
+    Transform& cards = slides->transform();
+    EXPECT_TRUE(cards.GetChild(0)->gameObject().activeSelf());
+    EXPECT_FALSE(cards.GetChild(1)->gameObject().activeSelf());
+    EXPECT_FALSE(slides->BackButton->gameObject().activeSelf());
+
+    const glm::vec2 next = ScreenRectOf(owner, "GameOverScreen/NextButton").Center();
+    Click(0, next);
+    EXPECT_FALSE(cards.GetChild(0)->gameObject().activeSelf());
+    EXPECT_TRUE(cards.GetChild(1)->gameObject().activeSelf());
+    EXPECT_TRUE(slides->BackButton->gameObject().activeSelf());
+    // The controls under the cover take nothing: the stick stays at rest.
+    Click(0, ScreenRectOf(owner, "MobileUI/Joystick").Center());
+    EXPECT_FALSE(owner->joystick->IsPressed());
+
+    Click(0, next);
+    ASSERT_TRUE(room->StepUntil([&] { return W(0).ActiveSceneName() == "MenuMain"; }));
+    EXPECT_FALSE(C(0).InRoom());
+    // The other player plays on, without the one who left.
+    EXPECT_TRUE(C(1).InRoom());
+    EXPECT_TRUE(room->StepUntil([&] { return CopyOf(1, 1) == nullptr; }));
+}
+
+}  // namespace
