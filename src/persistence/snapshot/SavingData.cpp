@@ -1,0 +1,35 @@
+#include "persistence/snapshot/SavingData.h"
+
+#include <exception>
+#include <map>
+
+#include "persistence/snapshot/DataGeneralSaving.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/online/OnlineServices.h"
+
+void SavingData::Update() {
+    if (!saveData || saving_) return;
+    platform::FireAndForget(DataUpdate());
+}
+
+platform::Task<void> SavingData::DataUpdate() {
+    DataGeneralSaving* root = obj.Get();
+    if (!root) {
+        platform::Debug::LogError("SavingData on '" + gameObject().GetName() +
+                                  "' has no snapshot record to save; nothing is written.");
+        saveData = false;
+        co_return;
+    }
+    saving_ = true;
+    data = platform::RecordWriter::ToJson(*root);
+    std::map<std::string, platform::CloudValue> entries;
+    entries.emplace(kKey, platform::CloudValue(data));
+    try {
+        co_await world().GetService<platform::OnlineServices>().ForceSaveAsync(std::move(entries));
+    } catch (const std::exception& error) {
+        platform::Debug::Log(std::string("World snapshot not saved: ").append(error.what()));
+    }
+    saveData = false;
+    saving_ = false;
+}
