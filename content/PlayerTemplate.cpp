@@ -40,7 +40,7 @@ constexpr float kBodyHeight = 1.8f;
 // The camera starts behind and above the character's chest and orbits it at that distance.
 constexpr glm::vec3 kCameraPivot{0.0f, 1.5f, 0.0f};
 constexpr glm::vec3 kCameraStart{0.0f, 3.2f, -4.6f};
-constexpr glm::vec3 kHandPosition{0.35f, 1.1f, 0.35f};
+constexpr glm::vec3 kHandPosition{0.45f, 1.1f, 0.4f};
 
 enum class Param { Bool, Int, Float };
 struct ParameterSpec {

@@ -29,7 +29,9 @@
 #include "support/RoomOfWorlds.h"
 #include "ui/panels/UI_Slides_Logic.h"
 #include "waves/enemies/EnemyAI.h"
+#include "waves/director/WaveSpawner.h"
 #include "waves/enemies/EnemyTemplate.h"
+#include "waves/shops/WallGuns.h"
 
 namespace {
 
@@ -202,6 +204,45 @@ TEST_F(PlayerTemplateTest, HoldingFireShootsTheStarterPistolAtWhatIsInFrontOfThe
         EXPECT_EQ(c->source->clip, inHand->shotSound);
         EXPECT_GT(inHand->transform().GetChild(0)->gameObject().GetComponent<ParticleSystem>()->PlayCount(), 1);
     }
+}
+
+TEST_F(PlayerTemplateTest, TheScreenTakesUpTheDirectorAndTheRacksThatComeAfterTheCharacter) {
+    ASSERT_NO_FATAL_FAILURE(SpawnOwnerAndCopy());
+    ThirdPersonControllerV2* second = Spawn(1, glm::vec3(6, 0.05f, 0));
+    ASSERT_NE(second, nullptr);
+    room->Step(5);
+    WallGuns* racks[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        World::Scope scope(W(i));
+        W(i).CreateGameObject("Director")->AddComponent<WaveSpawner>()->currentWave = 1;
+        GameObject* rack = W(i).CreateGameObject("Rack");
+        rack->transform().SetPosition(glm::vec3(-20, 0, 0));
+        rack->SetLayer(content::kIgnoreRaycastLayer);
+        rack->AddComponent<BoxCollider>(glm::vec3(2.0f))->SetIsTrigger(true);
+        racks[i] = rack->AddComponent<WallGuns>();
+        racks[i]->weapon = "GunRifle";
+        racks[i]->pointsPrice = 950;
+    }
+    room->Step(40);
+
+    // Only the master is offered the start of the fight; both see the wave.
+    auto shown = [](ThirdPersonControllerV2* c, const std::string& path) {
+        return c->personalUI->transform().Find(path)->gameObject().activeSelf();
+    };
+    EXPECT_TRUE(shown(owner, "StartWaveButton"));
+    EXPECT_FALSE(shown(second, "StartWaveButton"));
+    EXPECT_EQ(owner->personalUI->transform().Find("WaveLabel")->gameObject().GetComponent<Text>()->text, "WAVE: 2");
+
+    // Standing at the rack shows its price on the owner's screen, leaving hides it.
+    EXPECT_FALSE(shown(owner, "ShopPanel"));
+    racks[0]->transform().SetPosition(owner->transform().GetPosition());
+    room->Step(3);
+    EXPECT_TRUE(shown(owner, "ShopPanel"));
+    EXPECT_EQ(owner->personalUI->transform().Find("ShopPanel/Price")->gameObject().GetComponent<Text>()->text,
+              "950 points");
+    racks[0]->transform().SetPosition(glm::vec3(-20, 0, 0));
+    room->Step(3);
+    EXPECT_FALSE(shown(owner, "ShopPanel"));
 }
 
 TEST_F(PlayerTemplateTest, ZeroHealthShowsTheGameOverSlidesAndTheLastOneLeadsToTheMainMenu) {
