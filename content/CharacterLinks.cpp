@@ -1,6 +1,9 @@
 #include "content/CharacterLinks.h"
 
+#include <string>
+
 #include "platform/core/World.h"
+#include "player/vitals/ExperienceSystem.h"
 #include "player/locomotion/ThirdPersonControllerV2.h"
 #include "waves/director/WaveSpawner.h"
 #include "waves/shops/RandomGunBox.h"
@@ -54,6 +57,19 @@ void StickOrKeys::Update() {
     const Joystick* stick = joystick.Get();
     if (!c || !stick) return;
     c->enableMobileInputs = stick->IsPressed();
+}
+
+void ExperienceLink::Start() {
+    ExperienceSystem* experience = ExperienceSystem::Instance();
+    if (!experience) experience = world().CreateGameObject("Experience")->AddComponent<ExperienceSystem>();
+    experience->expBar = bar;
+    experience->levelText = level;
+    // What it has so far, until its next award redraws it.
+    if (Text* label = level.Get()) label->text = std::to_string(experience->level);
+    if (Image* fill = bar.Get(); fill && experience->experienceToNextLevel > 0) {
+        fill->SetFillAmount(static_cast<float>(experience->experience) /
+                            static_cast<float>(experience->experienceToNextLevel));
+    }
 }
 
 void CameraOfCharacter::OnDestroy() {

@@ -42,6 +42,16 @@ public:
     void Update() override;
 };
 
+// The device's experience outlives every match: it is kept on an object of its own, made by the first
+// owner's screen that finds none, and shown on the screen of the character in play.
+class ExperienceLink : public platform::Component {
+public:
+    platform::Ref<platform::Image> bar;
+    platform::Ref<platform::Text> level;
+
+    void Start() override;
+};
+
 // The owner's camera leaves the character's hierarchy at the start, so that it can orbit on its own;
 // it goes when the character goes.
 class CameraOfCharacter : public platform::Component {

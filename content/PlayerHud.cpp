@@ -32,6 +32,7 @@ constexpr Color kPanelColour{0.05f, 0.06f, 0.1f, 0.8f};
 constexpr Color kHealthColour{0.8f, 0.15f, 0.15f, 1.0f};
 constexpr Color kHungerColour{0.85f, 0.55f, 0.1f, 1.0f};
 constexpr Color kThirstColour{0.15f, 0.5f, 0.9f, 1.0f};
+constexpr Color kExperienceColour{0.6f, 0.35f, 0.85f, 1.0f};
 constexpr Color kIconColour{0.2f, 0.2f, 0.25f, 1.0f};
 constexpr Color kAmountColour{0.05f, 0.05f, 0.05f, 1.0f};
 
@@ -66,7 +67,7 @@ void BuildControls(PlayerHud& hud, Transform& canvas) {
 }
 
 void BuildVitals(PlayerHud& hud, Transform& canvas) {
-    GameObject* vitals = Widget(canvas, "Vitals", {kTopLeft, kTopLeft, glm::vec2(20.0f, -20.0f), glm::vec2(340.0f, 120.0f)});
+    GameObject* vitals = Widget(canvas, "Vitals", {kTopLeft, kTopLeft, glm::vec2(20.0f, -20.0f), glm::vec2(340.0f, 116.0f)});
     Transform& t = vitals->transform();
     hud.healthBar = Bar(t, "HealthBar", {kTopLeft, kTopLeft, glm::vec2(0.0f), glm::vec2(340.0f, 34.0f)}, kHealthColour);
     hud.healthText = Label(hud.healthBar->gameObject().ParentObject()->transform(), "HealthText", "100 / 100", 20.0f);
@@ -74,6 +75,13 @@ void BuildVitals(PlayerHud& hud, Transform& canvas) {
     Label(hud.hungerBar->gameObject().ParentObject()->transform(), "Caption", "HUNGER", 16.0f);
     hud.thristBar = Bar(t, "ThirstBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -70.0f), glm::vec2(340.0f, 22.0f)}, kThirstColour);
     Label(hud.thristBar->gameObject().ParentObject()->transform(), "Caption", "THIRST", 16.0f);
+    Label(t, "LevelCaption", "LV", 16.0f, {kTopLeft, kTopLeft, glm::vec2(0.0f, -98.0f), glm::vec2(30.0f, 18.0f)},
+          TextAnchor::MiddleLeft);
+    hud.levelText = Label(t, "Level", "1", 16.0f, {kTopLeft, kTopLeft, glm::vec2(28.0f, -98.0f), glm::vec2(36.0f, 18.0f)},
+                          TextAnchor::MiddleLeft);
+    hud.experienceBar = Bar(t, "ExperienceBar", {kTopLeft, kTopLeft, glm::vec2(66.0f, -98.0f), glm::vec2(274.0f, 18.0f)},
+                            kExperienceColour);
+    hud.experienceBar->SetFillAmount(0.0f);
 }
 
 void BuildWaves(PlayerHud& hud, Transform& canvas) {

@@ -32,6 +32,8 @@ struct PlayerHud {
     platform::Text* healthText = nullptr;
     platform::Image* hungerBar = nullptr;  // each need bar sits in its own frame, hidden as a whole
     platform::Image* thristBar = nullptr;
+    platform::Image* experienceBar = nullptr;
+    platform::Text* levelText = nullptr;
     WavesUI* waveLabel = nullptr;
     WavesUI* enemiesLabel = nullptr;
     platform::Button* startWave = nullptr;  // shown to the master client until the fight starts

@@ -22,6 +22,7 @@
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Renderer.h"
 #include "player/camera/MyCamera.h"
+#include "player/camera/RotateFXWithCamera.h"
 #include "player/interaction/TestCharacterController.h"
 #include "player/locomotion/TPCAnimator.h"
 #include "player/locomotion/ThirdPersonControllerV2.h"
@@ -156,6 +157,10 @@ void BuildCharacter(GameObject& root) {
                                   Color(0.85f, 0.85f, 0.95f, 1.0f));
     GameObject* shield = BoxVisual(root, "ShieldPowerUp", glm::vec3(0.0f, 1.1f, -0.35f), glm::vec3(0.9f, 1.1f, 0.1f),
                                    Color(0.3f, 0.6f, 1.0f, 0.6f));
+    // The shield is a plate that keeps facing the view.
+    auto* facing = shield->AddComponent<RotateFXWithCamera>();
+    facing->cameraTransform = &cameraObject->transform();
+    facing->rotationSpeed = 8.0f;
     sword->SetActive(false);
     shield->SetActive(false);
 
@@ -230,6 +235,9 @@ void BuildCharacter(GameObject& root) {
     links->waveLabels = {hud.waveLabel, hud.enemiesLabel};
     links->shopPanel = hud.shopPanel;
     links->shopPrice = hud.shopPrice;
+    auto* experience = hud.canvas->AddComponent<ExperienceLink>();
+    experience->bar = hud.experienceBar;
+    experience->level = hud.levelText;
     auto* stickOrKeys = hud.canvas->AddComponent<StickOrKeys>();
     stickOrKeys->character = tpc;
     stickOrKeys->joystick = hud.joystick;

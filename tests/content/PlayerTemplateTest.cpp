@@ -25,6 +25,7 @@
 #include "player/camera/MyCamera.h"
 #include "player/interaction/TestCharacterController.h"
 #include "player/locomotion/ThirdPersonControllerV2.h"
+#include "player/vitals/ExperienceSystem.h"
 #include "player/vitals/HungerSystem.h"
 #include "support/RoomOfWorlds.h"
 #include "ui/panels/UI_Slides_Logic.h"
@@ -141,6 +142,15 @@ TEST_F(PlayerTemplateTest, TheOwnersCopyHasTheCameraAndTheScreenAndTheRemoteCopy
     In(0).PointerUp(kMouseLeftPointer, from + glm::vec2(10.0f, 0.0f));
     room->Step();
     EXPECT_FLOAT_EQ(rig->yAxis, 80.0f);
+
+    // Key I awards experience, shown on the owner's screen.
+    auto* bar = owner->personalUI->transform().Find("Vitals/ExperienceBar/Fill")->gameObject().GetComponent<Image>();
+    EXPECT_EQ(bar->GetFillAmount(), 0.0f);
+    In(0).PressKey(KeyCode::I);
+    room->Step();
+    In(0).ReleaseKey(KeyCode::I);
+    room->Step();
+    EXPECT_GT(bar->GetFillAmount(), 0.0f);
 }
 
 TEST_F(PlayerTemplateTest, TheStickOrTheKeysWalkTheOwnersCharacterAndTheRemoteCopyFollows) {
@@ -280,6 +290,10 @@ TEST_F(PlayerTemplateTest, ZeroHealthShowsTheGameOverSlidesAndTheLastOneLeadsToT
     Click(0, next);
     ASSERT_TRUE(room->StepUntil([&] { return W(0).ActiveSceneName() == "MenuMain"; }));
     EXPECT_FALSE(C(0).InRoom());
+    {
+        World::Scope scope(W(0));
+        EXPECT_NE(ExperienceSystem::Instance(), nullptr) << "the device's experience outlives the match";
+    }
     // The other player plays on, without the one who left.
     EXPECT_TRUE(C(1).InRoom());
     EXPECT_TRUE(room->StepUntil([&] { return CopyOf(1, 1) == nullptr; }));
