@@ -71,15 +71,15 @@ void BuildVitals(PlayerHud& hud, Transform& canvas) {
     Transform& t = vitals->transform();
     hud.healthBar = Bar(t, "HealthBar", {kTopLeft, kTopLeft, glm::vec2(0.0f), glm::vec2(340.0f, 34.0f)}, kHealthColour);
     hud.healthText = Label(hud.healthBar->gameObject().ParentObject()->transform(), "HealthText", "100 / 100", 20.0f);
-    hud.hungerBar = Bar(t, "HungerBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -42.0f), glm::vec2(340.0f, 22.0f)}, kHungerColour);
+    hud.hungerBar = Bar(t, "HungerBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -66.0f), glm::vec2(340.0f, 22.0f)}, kHungerColour);
     Label(hud.hungerBar->gameObject().ParentObject()->transform(), "Caption", "HUNGER", 16.0f);
-    hud.thristBar = Bar(t, "ThirstBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -70.0f), glm::vec2(340.0f, 22.0f)}, kThirstColour);
+    hud.thristBar = Bar(t, "ThirstBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -94.0f), glm::vec2(340.0f, 22.0f)}, kThirstColour);
     Label(hud.thristBar->gameObject().ParentObject()->transform(), "Caption", "THIRST", 16.0f);
-    Label(t, "LevelCaption", "LV", 16.0f, {kTopLeft, kTopLeft, glm::vec2(0.0f, -98.0f), glm::vec2(30.0f, 18.0f)},
+    Label(t, "LevelCaption", "LV", 16.0f, {kTopLeft, kTopLeft, glm::vec2(0.0f, -42.0f), glm::vec2(30.0f, 18.0f)},
           TextAnchor::MiddleLeft);
-    hud.levelText = Label(t, "Level", "1", 16.0f, {kTopLeft, kTopLeft, glm::vec2(28.0f, -98.0f), glm::vec2(36.0f, 18.0f)},
+    hud.levelText = Label(t, "Level", "1", 16.0f, {kTopLeft, kTopLeft, glm::vec2(28.0f, -42.0f), glm::vec2(36.0f, 18.0f)},
                           TextAnchor::MiddleLeft);
-    hud.experienceBar = Bar(t, "ExperienceBar", {kTopLeft, kTopLeft, glm::vec2(66.0f, -98.0f), glm::vec2(274.0f, 18.0f)},
+    hud.experienceBar = Bar(t, "ExperienceBar", {kTopLeft, kTopLeft, glm::vec2(66.0f, -42.0f), glm::vec2(274.0f, 18.0f)},
                             kExperienceColour);
     hud.experienceBar->SetFillAmount(0.0f);
 }

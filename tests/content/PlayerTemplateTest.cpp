@@ -182,6 +182,11 @@ TEST_F(PlayerTemplateTest, TheStickOrTheKeysWalkTheOwnersCharacterAndTheRemoteCo
     // The copy on the other device has come along, and its animator was fed.
     ASSERT_TRUE(room->StepUntil([&] { return glm::distance(copy->transform().GetPosition(), end) < 0.05f; }, 2.0));
     EXPECT_EQ(copy->animator->GetFloat("MotionSpeed"), 1.2f);
+
+    // The jump button, clicked with the mouse, lifts the character off the ground.
+    Click(0, ScreenRectOf(owner, "MobileUI/JumpButton").Center());
+    room->Step(8);
+    EXPECT_GT(owner->transform().GetPosition().y, end.y + 0.5f);
 }
 
 TEST_F(PlayerTemplateTest, HoldingFireShootsTheStarterPistolAtWhatIsInFrontOfTheCamera) {
