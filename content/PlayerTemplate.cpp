@@ -110,6 +110,98 @@ void Bind(Button* button, C* component, F call) {
     });
 }
 
+struct CameraRig {
+    GameObject* object;
+    Camera* camera;
+    MyCamera* orbit;
+};
+
+// The owner's camera: the main camera, which the aim and the shots start from.
+CameraRig BuildCamera(GameObject& root) {
+    GameObject* pivot = Child(root, "CameraPivot", kCameraPivot);
+    GameObject* object = Child(root, "PlayerCamera", kCameraStart);
+    object->SetTag("MainCamera");
+    auto* camera = object->AddComponent<Camera>();
+    object->AddComponent<AudioListener>();
+    object->transform().LookAt(pivot->transform().GetPosition());
+    auto* orbit = object->AddComponent<MyCamera>();
+    orbit->target = &pivot->transform();
+    orbit->enableMobileInputs = true;
+    orbit->collisionMask = 1u << kGroundLayer;
+    root.AddComponent<CameraOfCharacter>()->cameraObject = object;
+    return {object, camera, orbit};
+}
+
+struct PowerUpVisuals {
+    GameObject* sword;
+    GameObject* shield;
+};
+
+PowerUpVisuals BuildPowerUpVisuals(GameObject& root, Transform& camera) {
+    GameObject* sword = BoxVisual(root, "SwordPowerUp", glm::vec3(-0.45f, 1.1f, 0.2f), glm::vec3(0.08f, 0.08f, 1.1f),
+                                  Color(0.85f, 0.85f, 0.95f, 1.0f));
+    GameObject* shield = BoxVisual(root, "ShieldPowerUp", glm::vec3(0.0f, 1.1f, -0.35f), glm::vec3(0.9f, 1.1f, 0.1f),
+                                   Color(0.3f, 0.6f, 1.0f, 0.6f));
+    // The shield is a plate that keeps facing the view.
+    auto* facing = shield->AddComponent<RotateFXWithCamera>();
+    facing->cameraTransform = &camera;
+    facing->rotationSpeed = 8.0f;
+    sword->SetActive(false);
+    shield->SetActive(false);
+    return {sword, shield};
+}
+
+// The interaction and equipment component. Its own kinematic body keeps its pick-up trigger apart from
+// the character's capsule, which alone takes the enemies' hits.
+TestCharacterController* BuildEquipment(GameObject& root, const PlayerHud& hud, Animator& animator, Transform& hand,
+                                        std::vector<Ref<GunID>> gunsInHand, GameObject& sword) {
+    GameObject* object = Child(root, "Equipment");
+    object->SetLayer(kPlayerLayer);
+    auto* body = object->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    object->AddComponent<SphereCollider>(0.7f, glm::vec3(0.0f, 1.0f, 0.0f))->SetIsTrigger(true);
+    auto* equipment = object->AddComponent<TestCharacterController>();
+    equipment->inventory = hud.hotbar;
+    equipment->otherInventory = hud.handSlot;
+    equipment->IgnoreMe = (1u << kPlayerLayer) | (1u << kIgnoreRaycastLayer);
+    equipment->animator = &animator;
+    equipment->handle = &hand;
+    equipment->gunsInHandle = std::move(gunsInHand);
+    equipment->mobileUI = hud.controls;
+    equipment->powerUP = &sword;
+    equipment->useSwordButton = &hud.sword->gameObject();
+    equipment->useShieldButton = &hud.shield->gameObject();
+    hud.hotbar->player = &root.transform();
+    hud.handSlot->player = &root.transform();
+    return equipment;
+}
+
+// The screen's controls and links, once the components they drive exist.
+void WireScreen(const PlayerHud& hud, ThirdPersonControllerV2& tpc, TestCharacterController& equipment,
+                MyCamera& orbit) {
+    orbit.touchField = hud.touchField;
+    hud.fire->fixedTouchField = hud.touchField;
+    hud.fire->characterController = &equipment;
+    Bind(hud.use, &tpc, &ThirdPersonControllerV2::Use);
+    Bind(hud.jump, &tpc, &ThirdPersonControllerV2::JumpPayer);
+    Bind(hud.startWave, &tpc, &ThirdPersonControllerV2::StartGameWaves);
+    Bind(hud.sword, &equipment, &TestCharacterController::UseSword);
+    Bind(hud.shield, &equipment, &TestCharacterController::UseShield);
+
+    auto* links = hud.canvas->AddComponent<HudLinks>();
+    links->character = &tpc;
+    links->waveLabels = {hud.waveLabel, hud.enemiesLabel};
+    links->shopPanel = hud.shopPanel;
+    links->shopPrice = hud.shopPrice;
+    auto* experience = hud.canvas->AddComponent<ExperienceLink>();
+    experience->bar = hud.experienceBar;
+    experience->level = hud.levelText;
+    auto* stickOrKeys = hud.canvas->AddComponent<StickOrKeys>();
+    stickOrKeys->character = &tpc;
+    stickOrKeys->joystick = hud.joystick;
+}
+
 void BuildCharacter(GameObject& root) {
     World& w = root.world();
     root.SetTag("Player");
@@ -128,85 +220,42 @@ void BuildCharacter(GameObject& root) {
     root.AddComponent<InputActions>();
 
     GameObject* feet = Child(root, "GroundCheck", glm::vec3(0.0f, 0.05f, 0.0f));
-    GameObject* steps = Child(root, "Footsteps");
-    auto* stepSource = steps->AddComponent<AudioSource>();
-    stepSource->playOnAwake = false;
-    stepSource->clip = AudioClip::Create("Footstep", 11025, 1, 44100);
+    auto* steps = Child(root, "Footsteps")->AddComponent<AudioSource>();
+    steps->playOnAwake = false;
+    steps->clip = AudioClip::Create("Footstep", 11025, 1, 44100);
 
-    // The owner's camera: the main camera, which the aim and the shots start from.
-    GameObject* pivot = Child(root, "CameraPivot", kCameraPivot);
-    GameObject* cameraObject = Child(root, "PlayerCamera", kCameraStart);
-    cameraObject->SetTag("MainCamera");
-    auto* camera = cameraObject->AddComponent<Camera>();
-    cameraObject->AddComponent<AudioListener>();
-    cameraObject->transform().LookAt(pivot->transform().GetPosition());
-    auto* rig = cameraObject->AddComponent<MyCamera>();
-    rig->target = &pivot->transform();
-    rig->enableMobileInputs = true;
-    rig->collisionMask = 1u << kGroundLayer;
-    root.AddComponent<CameraOfCharacter>()->cameraObject = cameraObject;
-
+    CameraRig rig = BuildCamera(root);
     // The hand and its gun models sit outside the equipment object, which remote copies switch off:
     // every copy must still show the gun in hand.
     GameObject* hand = Child(root, "Hand", kHandPosition);
     std::vector<Ref<GunID>> gunsInHand;
     for (const GunSpec& gun : Guns()) gunsInHand.emplace_back(BuildGunInHand(hand->transform(), gun));
-
     std::vector<SkinnedMeshRenderer*> looks = BuildCharacterLooks(root.transform());
-    GameObject* sword = BoxVisual(root, "SwordPowerUp", glm::vec3(-0.45f, 1.1f, 0.2f), glm::vec3(0.08f, 0.08f, 1.1f),
-                                  Color(0.85f, 0.85f, 0.95f, 1.0f));
-    GameObject* shield = BoxVisual(root, "ShieldPowerUp", glm::vec3(0.0f, 1.1f, -0.35f), glm::vec3(0.9f, 1.1f, 0.1f),
-                                   Color(0.3f, 0.6f, 1.0f, 0.6f));
-    // The shield is a plate that keeps facing the view.
-    auto* facing = shield->AddComponent<RotateFXWithCamera>();
-    facing->cameraTransform = &cameraObject->transform();
-    facing->rotationSpeed = 8.0f;
-    sword->SetActive(false);
-    shield->SetActive(false);
+    PowerUpVisuals powerUps = BuildPowerUpVisuals(root, rig.object->transform());
 
     PlayerHud hud = BuildPlayerHud(root.transform());
-
-    // The interaction and equipment: its own kinematic body keeps its pick-up trigger apart from the
-    // character's capsule, which alone takes the enemies' hits.
-    GameObject* equipmentObject = Child(root, "Equipment");
-    equipmentObject->SetLayer(kPlayerLayer);
-    auto* equipmentBody = equipmentObject->AddComponent<Rigidbody>();
-    equipmentBody->SetIsKinematic(true);
-    equipmentBody->SetUseGravity(false);
-    equipmentObject->AddComponent<SphereCollider>(0.7f, glm::vec3(0.0f, 1.0f, 0.0f))->SetIsTrigger(true);
-    auto* equipment = equipmentObject->AddComponent<TestCharacterController>();
-    equipment->inventory = hud.hotbar;
-    equipment->otherInventory = hud.handSlot;
-    equipment->IgnoreMe = (1u << kPlayerLayer) | (1u << kIgnoreRaycastLayer);
-    equipment->animator = animator;
-    equipment->handle = &hand->transform();
-    equipment->gunsInHandle = gunsInHand;
-    equipment->mobileUI = hud.controls;
-    equipment->powerUP = sword;
-    equipment->useSwordButton = &hud.sword->gameObject();
-    equipment->useShieldButton = &hud.shield->gameObject();
-    hud.hotbar->player = &root.transform();
-    hud.handSlot->player = &root.transform();
+    TestCharacterController* equipment =
+        BuildEquipment(root, hud, *animator, hand->transform(), std::move(gunsInHand), *powerUps.sword);
 
     auto* tpc = root.AddComponent<ThirdPersonControllerV2>();
     tpc->AccelerationCurve = AnimationCurve::EaseInOut(0.0f, 0.3f, 0.5f, 1.0f);
     tpc->DecelerationCurve = AnimationCurve::EaseInOut(0.0f, 0.0f, 0.3f, 1.0f);
-    tpc->global = true;
+    tpc->global = true;  // steering relative to the camera, as the on-screen stick needs
     tpc->enableMobileInputs = true;
     tpc->joystick = hud.joystick;
-    tpc->cameraTransform = &cameraObject->transform();
-    tpc->mainCamera = camera;
+    tpc->cameraTransform = &rig.object->transform();
+    tpc->mainCamera = rig.camera;
     tpc->groundCheckPosition = &feet->transform();
     tpc->groundLayer = 1u << kGroundLayer;
     tpc->mobileUI = hud.controls;
     tpc->personalUI = hud.canvas;
-    tpc->myCam = cameraObject;
+    tpc->myCam = rig.object;
     tpc->testCharController = equipment;
     tpc->animator = animator;
     tpc->source = shots;
-    tpc->soundStep = stepSource;
-    tpc->powerUP = sword;
-    tpc->powerUP2 = shield;
+    tpc->soundStep = steps;
+    tpc->powerUP = powerUps.sword;
+    tpc->powerUP2 = powerUps.shield;
     for (SkinnedMeshRenderer* look : looks) tpc->skins.emplace_back(look);
     tpc->skinsMaterials = SkinMaterials(w);
     tpc->starterGun = StarterGun().templateName;
@@ -221,26 +270,7 @@ void BuildCharacter(GameObject& root) {
     vitals->thristBar = hud.thristBar;
     vitals->gameOverScreen = hud.gameOver.screen;
 
-    rig->touchField = hud.touchField;
-    hud.fire->fixedTouchField = hud.touchField;
-    hud.fire->characterController = equipment;
-    Bind(hud.use, tpc, &ThirdPersonControllerV2::Use);
-    Bind(hud.jump, tpc, &ThirdPersonControllerV2::JumpPayer);
-    Bind(hud.startWave, tpc, &ThirdPersonControllerV2::StartGameWaves);
-    Bind(hud.sword, equipment, &TestCharacterController::UseSword);
-    Bind(hud.shield, equipment, &TestCharacterController::UseShield);
-
-    auto* links = hud.canvas->AddComponent<HudLinks>();
-    links->character = tpc;
-    links->waveLabels = {hud.waveLabel, hud.enemiesLabel};
-    links->shopPanel = hud.shopPanel;
-    links->shopPrice = hud.shopPrice;
-    auto* experience = hud.canvas->AddComponent<ExperienceLink>();
-    experience->bar = hud.experienceBar;
-    experience->level = hud.levelText;
-    auto* stickOrKeys = hud.canvas->AddComponent<StickOrKeys>();
-    stickOrKeys->character = tpc;
-    stickOrKeys->joystick = hud.joystick;
+    WireScreen(hud, *tpc, *equipment, *rig.orbit);
 }
 
 }  // namespace
