@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "identity/store/BuyingConsumables.h"
+#include "identity/store/IAPsTracker.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
@@ -91,6 +93,44 @@ platform::Task<void> CloudSave::GetUpgradeLevel() {
 
 platform::Task<void> CloudSave::GetLastNickName() {
     return AsOwner([this] { return LoadField<std::string>(CloudKeys::NickName, nickName, nickNameState); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Purchases
+
+void CloudSave::GetIAPs(BuyingConsumables& card) {
+    platform::Ref<BuyingConsumables> target(&card);
+    RunDetached([this, target] { return GetIAPsAsync(target); });
+}
+
+platform::Task<void> CloudSave::GetIAPsAsync(platform::Ref<BuyingConsumables> card) {
+    static constexpr const char* kKeys[] = {CloudKeys::Boost1, CloudKeys::Boost2, CloudKeys::SupportProject1,
+                                            CloudKeys::SupportProject2, CloudKeys::SupportProject3};
+    try {
+        // All five loads leave at once; each value is read from its own load's result.
+        std::vector<platform::Task<std::map<std::string, std::string>>> loads;
+        for (const char* key : kKeys) {
+            std::set<std::string> one{key};
+            loads.push_back(Services().LoadAsync(std::move(one)));
+        }
+        std::vector<std::map<std::string, std::string>> results;
+        for (auto& load : loads) results.push_back(co_await load);
+        auto value = [&](size_t i) -> const std::string& {
+            auto it = results[i].find(kKeys[i]);
+            if (it == results[i].end()) throw KeyNotFoundException(kKeys[i]);
+            return it->second;
+        };
+        IAPsTracker* tracker = IAPsTracker::instance.Get().Get();
+        if (!tracker) throw std::runtime_error("there is no purchase tracker");
+        tracker->boost1amount = ParseDecimalInt(value(0));
+        tracker->boost2amount = ParseDecimalInt(value(1));
+        tracker->subscriptionBronze = ParseBool(value(2));
+        tracker->subscriptionSilver = ParseBool(value(3));
+        tracker->subscriptionGold = ParseBool(value(4));
+        if (BuyingConsumables* target = card.Get()) target->UpdateUI();
+    } catch (const std::exception& error) {
+        platform::Debug::LogError(std::string("An error occurred during IAP data retrieval: ").append(error.what()));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "platform/online/CloudValue.h"
 #include "platform/online/OnlineServices.h"
 
+class BuyingConsumables;
+
 // What a cached field of CloudSave is worth: `Loaded` means it holds what the store held at the end of
 // the last load (the reset value when the key was absent); `Failed` means the last load failed and the
 // field's reset value says nothing about the store.
@@ -72,6 +74,10 @@ public:
     platform::Task<void> GetUpgradeLevel();
     platform::Task<void> GetLastNickName();
 
+    // Restores the boost counts and supporter flags into the purchase tracker, then refreshes the
+    // store card; not awaited. A failure is logged and leaves the later fields as they were.
+    void GetIAPs(BuyingConsumables& card);
+
     // Debug operations for buttons.
     void IncreaseLevel();
     void GetLevel();
@@ -87,6 +93,7 @@ private:
     platform::Task<void> SaveAllAsync(std::map<std::string, platform::CloudValue> entries);
     template <class T>
     platform::Task<void> LoadField(std::string key, T& field, CloudLoadState& state);
+    platform::Task<void> GetIAPsAsync(platform::Ref<BuyingConsumables> card);
     platform::Task<void> GetLevelAsync();
     platform::Task<void> RetrieveKeysAsync();
 
