@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
 #include "player/camera/FixedTouchField.h"
+#include "ui/score/ScoreUIManager.h"
 #include "waves/shops/OnShootDown.h"
 #include "waves/ui/WavesUI.h"
 
@@ -135,12 +136,14 @@ void BuildSlots(PlayerHud& hud, Transform& canvas) {
 }
 
 void BuildScoreList(PlayerHud& hud, Transform& canvas) {
-    GameObject* list = Widget(canvas, "ScoreList", {kTopRight, kTopRight, glm::vec2(-20.0f, -20.0f), glm::vec2(300.0f, 220.0f)});
+    GameObject* list = Widget(canvas, "ScoreList", {kTopRight, kTopRight, glm::vec2(-20.0f, -20.0f), glm::vec2(300.0f, 170.0f)});
     AddImage(*list, kPanelColour, false);
     Label(list->transform(), "Title", "SCORES", 22.0f, {kTop, kTop, glm::vec2(0.0f, -6.0f), glm::vec2(280.0f, 30.0f)});
-    // Empty until the room's score list is placed in it.
-    list->SetActive(false);
-    hud.scoreList = list;
+    // Four players at most: four lines under the title.
+    Text* lines = Label(list->transform(), "Players", "", 20.0f,
+                        {kTop, kTop, glm::vec2(0.0f, -40.0f), glm::vec2(280.0f, 124.0f)}, TextAnchor::UpperLeft);
+    hud.scoreList = list->AddComponent<ScoreUIManager>();
+    hud.scoreList->playersScoreText = lines;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 class FixedTouchField;
 class Inventory1;
 class OnShootDown;
+class ScoreUIManager;
 class WavesUI;
 
 namespace platform {
@@ -41,7 +42,7 @@ struct PlayerHud {
     platform::Text* shopPrice = nullptr;
     Inventory1* hotbar = nullptr;
     Inventory1* handSlot = nullptr;
-    platform::GameObject* scoreList = nullptr;  // where the room's score list goes
+    ScoreUIManager* scoreList = nullptr;  // the room's players with their scores
     GameOverScreen gameOver;
 };
 

@@ -247,6 +247,9 @@ TEST_F(PlayerTemplateTest, TheScreenTakesUpTheDirectorAndTheRacksThatComeAfterTh
     EXPECT_TRUE(shown(owner, "StartWaveButton"));
     EXPECT_FALSE(shown(second, "StartWaveButton"));
     EXPECT_EQ(owner->personalUI->transform().Find("WaveLabel")->gameObject().GetComponent<Text>()->text, "WAVE: 2");
+    // The room's score list, with the names the characters gave their players.
+    EXPECT_EQ(owner->personalUI->transform().Find("ScoreList/Players")->gameObject().GetComponent<Text>()->text,
+              " Player1  -  0\nPlayer2  -  0\n");
 
     // Standing at the rack shows its price on the owner's screen, leaving hides it.
     EXPECT_FALSE(shown(owner, "ShopPanel"));
