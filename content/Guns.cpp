@@ -22,8 +22,6 @@ namespace {
 
 // A gun is a box, long along its forward axis.
 constexpr glm::vec3 kGunShape{0.12f, 0.18f, 0.6f};
-// The gun box shrinks its displays by 6.5, so they are authored that much larger.
-constexpr float kDisplayScale = 6.5f;
 
 void AddBoxModel(GameObject& object, Color colour, const std::string& materialName) {
     GameObject* model = object.world().CreateGameObject("Model", &object.transform());
@@ -59,35 +57,32 @@ void BuildGunItem(GameObject& root, const GunSpec& gun) {
     AddBoxModel(root, gun.colour, gun.itemId);
 }
 
-void BuildGunDisplay(GameObject& root, const GunSpec& gun) {
-    root.transform().SetLocalScale(glm::vec3(kDisplayScale));
-    AddBoxModel(root, gun.colour, gun.itemId + "Display");
-}
-
 }  // namespace
 
 const std::vector<GunSpec>& Guns() {
+    // The shop guns' colours are those of their racks and of the gun box's displays; the higher the
+    // price, the more damage.
     static const std::vector<GunSpec> guns = {
-        {"GunPistol", "pistol", "Pistol", "A light sidearm. Every survivor starts with one.", 1, 40.0f, 25,
+        {"StarterGun", "pistol", "Pistol", "A light sidearm. Every survivor starts with one.", 7, 40.0f, 20,
          Color(0.25f, 0.25f, 0.28f, 1.0f)},
-        {"GunSmg", "smg", "SMG", "Short bursts at close range.", 2, 35.0f, 30, Color(0.1f, 0.55f, 0.55f, 1.0f)},
-        {"GunRifle", "rifle", "Rifle", "Steady damage at long range.", 3, 60.0f, 45, Color(0.4f, 0.45f, 0.15f, 1.0f)},
-        {"GunShotgun", "shotgun", "Shotgun", "Devastating up close, useless far away.", 4, 18.0f, 80,
-         Color(0.5f, 0.3f, 0.12f, 1.0f)},
-        {"GunSniper", "sniper", "Sniper", "One shot, one kill, across the whole map.", 5, 120.0f, 150,
-         Color(0.12f, 0.15f, 0.35f, 1.0f)},
+        {"Gun1", "revolver", "Revolver", "Slow, heavy rounds.", 1, 45.0f, 35, Color(0.3f, 0.55f, 0.9f, 1.0f)},
+        {"Gun2", "smg", "SMG", "Short bursts at close range.", 2, 35.0f, 30, Color(0.2f, 0.75f, 0.45f, 1.0f)},
+        {"Gun3", "shotgun", "Shotgun", "Devastating up close, useless far away.", 3, 18.0f, 80,
+         Color(0.9f, 0.75f, 0.2f, 1.0f)},
+        {"Gun4", "rifle", "Rifle", "Steady damage at long range.", 4, 60.0f, 55, Color(0.9f, 0.45f, 0.15f, 1.0f)},
+        {"Gun5", "lmg", "Machine gun", "A wall of lead for the big waves.", 5, 55.0f, 70,
+         Color(0.75f, 0.25f, 0.6f, 1.0f)},
+        {"Gun6", "sniper", "Sniper", "One shot, one kill, across the whole arena.", 6, 120.0f, 150,
+         Color(0.1f, 0.7f, 0.8f, 1.0f)},
     };
     return guns;
 }
 
 const GunSpec& StarterGun() { return Guns().front(); }
 
-std::string DisplayTemplateName(const GunSpec& gun) { return std::string(gun.templateName).append("Display"); }
-
 void RegisterGunTemplates(World& world) {
     for (const GunSpec& gun : Guns()) {
         world.Templates().Register(gun.templateName, [gun](GameObject& root) { BuildGunItem(root, gun); });
-        world.Templates().Register(DisplayTemplateName(gun), [gun](GameObject& root) { BuildGunDisplay(root, gun); });
     }
 }
 

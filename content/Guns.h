@@ -14,9 +14,9 @@ class GunID;
 
 namespace content {
 
-// One gun of the game. Its network template (the item a player carries) and its display template
-// (the model the gun box shows while it rolls) are named after it; the character holds a model of
-// every gun in its hand, in this table's order.
+// One gun of the game. Its network template is the item a player carries; the character holds a
+// model of every gun in its hand, in this table's order. The shops sell "Gun<id>" and the gun box
+// shows "Gun<id>Display", which the game scene authors.
 struct GunSpec {
     std::string templateName;  // network template: item, tool of the gun kind, gun data, a box model
     std::string itemId;
@@ -28,14 +28,12 @@ struct GunSpec {
     platform::Color colour;
 };
 
-// Every gun, the starter pistol first.
+// Every gun: the starter pistol first, then the guns of the shops by their id.
 const std::vector<GunSpec>& Guns();
 // The pistol every player is given at the start.
 const GunSpec& StarterGun();
-// "GunRifle" -> "GunRifleDisplay".
-std::string DisplayTemplateName(const GunSpec& gun);
 
-// Registers each gun's network template and display template.
+// Registers each gun's network template.
 void RegisterGunTemplates(platform::World& world);
 
 // Builds the model of `gun` held in the hand under `hand`, hidden, with its muzzle effect as its first

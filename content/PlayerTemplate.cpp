@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "content/CharacterLooks.h"
+#include "content/PlayerLooks.h"
 #include "content/Guns.h"
 #include "content/CharacterLinks.h"
 #include "content/PlayerHud.h"
@@ -127,7 +127,7 @@ CameraRig BuildCamera(GameObject& root) {
     auto* orbit = object->AddComponent<MyCamera>();
     orbit->target = &pivot->transform();
     orbit->enableMobileInputs = true;
-    orbit->collisionMask = 1u << kGroundLayer;
+    orbit->collisionMask = 1u << layers::kGround;
     root.AddComponent<CameraOfCharacter>()->cameraObject = object;
     return {object, camera, orbit};
 }
@@ -156,7 +156,7 @@ PowerUpVisuals BuildPowerUpVisuals(GameObject& root, Transform& camera) {
 TestCharacterController* BuildEquipment(GameObject& root, const PlayerHud& hud, Animator& animator, Transform& hand,
                                         std::vector<Ref<GunID>> gunsInHand, GameObject& sword) {
     GameObject* object = Child(root, "Equipment");
-    object->SetLayer(kPlayerLayer);
+    object->SetLayer(layers::kPlayer);
     auto* body = object->AddComponent<Rigidbody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
@@ -164,7 +164,7 @@ TestCharacterController* BuildEquipment(GameObject& root, const PlayerHud& hud, 
     auto* equipment = object->AddComponent<TestCharacterController>();
     equipment->inventory = hud.hotbar;
     equipment->otherInventory = hud.handSlot;
-    equipment->IgnoreMe = (1u << kPlayerLayer) | (1u << kIgnoreRaycastLayer);
+    equipment->IgnoreMe = (1u << layers::kPlayer) | (1u << layers::kIgnoreRaycast);
     equipment->animator = &animator;
     equipment->handle = &hand;
     equipment->gunsInHandle = std::move(gunsInHand);
@@ -205,7 +205,7 @@ void WireScreen(const PlayerHud& hud, ThirdPersonControllerV2& tpc, TestCharacte
 void BuildCharacter(GameObject& root) {
     World& w = root.world();
     root.SetTag("Player");
-    root.SetLayer(kPlayerLayer);
+    root.SetLayer(layers::kPlayer);
     root.AddComponent<net::NetworkView>();
     // The owner streams its pose and its animator to the remote copies.
     root.AddComponent<net::NetworkTransformSync>();
@@ -246,7 +246,7 @@ void BuildCharacter(GameObject& root) {
     tpc->cameraTransform = &rig.object->transform();
     tpc->mainCamera = rig.camera;
     tpc->groundCheckPosition = &feet->transform();
-    tpc->groundLayer = 1u << kGroundLayer;
+    tpc->groundLayer = 1u << layers::kGround;
     tpc->mobileUI = hud.controls;
     tpc->personalUI = hud.canvas;
     tpc->myCam = rig.object;
@@ -313,12 +313,12 @@ std::shared_ptr<const AnimatorController> CharacterAnimatorController() {
 }
 
 void RegisterPlayerTemplates(World& world) {
-    Layers& layers = world.GetLayers();
-    layers.SetName(kGroundLayer, "Ground");
-    layers.SetName(kPlayerLayer, "Player");
+    Layers& names = world.GetLayers();
+    names.SetName(layers::kGround, "Ground");
+    names.SetName(layers::kPlayer, "Player");
     RegisterGunTemplates(world);
     RegisterHudTemplates(world);
-    world.Templates().Register(kPlayerTemplate, BuildCharacter);
+    world.Templates().Register(kCharacterTemplate, BuildCharacter);
 }
 
 }  // namespace content

@@ -11,14 +11,16 @@ class World;
 namespace content {
 
 // The networked character every player spawns as.
-inline constexpr const char* kPlayerTemplate = "Player";
+inline constexpr const char* kCharacterTemplate = "Player";
 
 // Layers of the game's scenes. The character stands on "Ground" and the camera stays out of it, so
 // the ground and the walls go on it; the character's own colliders are on "Player", which the aim
 // and shot rays pass through (as they pass through "Ignore Raycast", where trigger areas belong).
-inline constexpr int kGroundLayer = 8;
-inline constexpr int kPlayerLayer = 9;
-inline constexpr int kIgnoreRaycastLayer = 2;
+namespace layers {
+inline constexpr int kGround = 8;
+inline constexpr int kPlayer = 9;
+inline constexpr int kIgnoreRaycast = 2;
+}  // namespace layers
 
 // The character's animator: the locomotion blend, the jump, the rifle poses and the mining swing,
 // with every parameter the movement, the animator feed and the equipment set.

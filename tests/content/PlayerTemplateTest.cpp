@@ -66,7 +66,7 @@ protected:
         w.Templates().Register("Enemy", [](GameObject& root) { BuildEnemy(root); });
         w.Scenes().Register("MenuMain", [](World& menu) { menu.CreateGameObject("Menu"); });
         GameObject* ground = w.CreateGameObject("Ground");
-        ground->SetLayer(content::kGroundLayer);
+        ground->SetLayer(content::layers::kGround);
         ground->AddComponent<BoxCollider>(glm::vec3(200, 1, 200), glm::vec3(0, -0.5f, 0));
         w.CreateGameObject("Profile")->AddComponent<TheGameManager>();
         w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
@@ -75,7 +75,7 @@ protected:
     // Device i's own character; its copy reaches the other device a few frames later.
     ThirdPersonControllerV2* Spawn(int i, glm::vec3 at) {
         World::Scope scope(W(i));
-        GameObject* go = C(i).Instantiate(content::kPlayerTemplate, at);
+        GameObject* go = C(i).Instantiate(content::kCharacterTemplate, at);
         return go ? go->GetComponent<ThirdPersonControllerV2>() : nullptr;
     }
     ThirdPersonControllerV2* CopyOf(int on, int owner) {
@@ -232,10 +232,10 @@ TEST_F(PlayerTemplateTest, TheScreenTakesUpTheDirectorAndTheRacksThatComeAfterTh
         W(i).CreateGameObject("Director")->AddComponent<WaveSpawner>()->currentWave = 1;
         GameObject* rack = W(i).CreateGameObject("Rack");
         rack->transform().SetPosition(glm::vec3(-20, 0, 0));
-        rack->SetLayer(content::kIgnoreRaycastLayer);
+        rack->SetLayer(content::layers::kIgnoreRaycast);
         rack->AddComponent<BoxCollider>(glm::vec3(2.0f))->SetIsTrigger(true);
         racks[i] = rack->AddComponent<WallGuns>();
-        racks[i]->weapon = "GunRifle";
+        racks[i]->weapon = "Gun4";
         racks[i]->pointsPrice = 950;
     }
     room->Step(40);

@@ -1,4 +1,4 @@
-#include "content/CharacterLooks.h"
+#include "content/PlayerLooks.h"
 
 #include <string>
 
