@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/core/World.h"
-#include "player/vitals/ExperienceSystem.h"
 #include "player/locomotion/ThirdPersonControllerV2.h"
+#include "player/vitals/ExperienceSystem.h"
 #include "waves/director/WaveSpawner.h"
 #include "waves/shops/RandomGunBox.h"
 #include "waves/shops/WallGuns.h"

@@ -33,11 +33,16 @@ Slide MakeSlide(Transform& slides, const std::string& name, const std::string& t
     AddImage(*card, kCard, false);
     Transform& t = card->transform();
     Slide slide{card, nullptr, nullptr, nullptr};
-    slide.title = Label(t, "Title", title, 40.0f, {kTop, kTop, glm::vec2(0.0f, -30.0f), glm::vec2(680.0f, 60.0f)});
-    Label(t, "FirstCaption", firstCaption, 26.0f, {kCentre, kCentre, glm::vec2(-170.0f, 40.0f), glm::vec2(320.0f, 40.0f)});
-    slide.first = Label(t, "FirstValue", "", 64.0f, {kCentre, kCentre, glm::vec2(-170.0f, -30.0f), glm::vec2(320.0f, 90.0f)});
-    Label(t, "SecondCaption", secondCaption, 26.0f, {kCentre, kCentre, glm::vec2(170.0f, 40.0f), glm::vec2(320.0f, 40.0f)});
-    slide.second = Label(t, "SecondValue", "", 64.0f, {kCentre, kCentre, glm::vec2(170.0f, -30.0f), glm::vec2(320.0f, 90.0f)});
+    slide.title =
+        Label(t, "Title", title, 40.0f, {kTop, kTop, glm::vec2(0.0f, -30.0f), glm::vec2(680.0f, 60.0f)});
+    Label(t, "FirstCaption", firstCaption, 26.0f,
+          {kCentre, kCentre, glm::vec2(-170.0f, 40.0f), glm::vec2(320.0f, 40.0f)});
+    slide.first = Label(t, "FirstValue", "", 64.0f,
+                        {kCentre, kCentre, glm::vec2(-170.0f, -30.0f), glm::vec2(320.0f, 90.0f)});
+    Label(t, "SecondCaption", secondCaption, 26.0f,
+          {kCentre, kCentre, glm::vec2(170.0f, 40.0f), glm::vec2(320.0f, 40.0f)});
+    slide.second = Label(t, "SecondValue", "", 64.0f,
+                         {kCentre, kCentre, glm::vec2(170.0f, -30.0f), glm::vec2(320.0f, 90.0f)});
     card->SetActive(false);
     return slide;
 }
@@ -49,7 +54,8 @@ GameOverScreen BuildGameOverScreen(Transform& canvas) {
     GameObject* screen = Stretched(canvas, "GameOverScreen");
     // The cover takes every pointer: nothing of the controls below can be touched any more.
     AddImage(*screen, kCover, true);
-    Label(screen->transform(), "Heading", "YOU DIED", 52.0f, {kTop, kTop, glm::vec2(0.0f, -28.0f), glm::vec2(800.0f, 70.0f)});
+    Label(screen->transform(), "Heading", "YOU DIED", 52.0f,
+          {kTop, kTop, glm::vec2(0.0f, -28.0f), glm::vec2(800.0f, 70.0f)});
 
     // Only the slides are children of the container: it counts its children as its slides.
     GameObject* container = Stretched(screen->transform(), "Slides");
@@ -58,7 +64,8 @@ GameOverScreen BuildGameOverScreen(Transform& canvas) {
     bestLogic->TitleText = best.title;
     bestLogic->LastScoreText = best.first;
     bestLogic->MaxScoreText = best.second;
-    Slide points = MakeSlide(container->transform(), "UpgradePointsSlide", "Upgrade points", "This match", "Total");
+    Slide points =
+        MakeSlide(container->transform(), "UpgradePointsSlide", "Upgrade points", "This match", "Total");
     auto* pointsLogic = points.object->AddComponent<UI_UpgradePoints_Logic>();
     pointsLogic->UpgradePointsNewText = points.first;
     pointsLogic->UpgradePointsTotalText = points.second;

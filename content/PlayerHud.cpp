@@ -45,62 +45,81 @@ void BuildControls(PlayerHud& hud, Transform& canvas) {
     hud.controls = controls;
     Transform& t = controls->transform();
 
-    GameObject* stick = Widget(t, "Joystick", {kBottomLeft, kBottomLeft, glm::vec2(40.0f, 40.0f), glm::vec2(220.0f)});
+    GameObject* stick =
+        Widget(t, "Joystick", {kBottomLeft, kBottomLeft, glm::vec2(40.0f, 40.0f), glm::vec2(220.0f)});
     AddImage(*stick, kStickBase, true);
     hud.joystick = stick->AddComponent<Joystick>();
-    GameObject* knob = Widget(stick->transform(), "Knob", {kCentre, kCentre, glm::vec2(0.0f), glm::vec2(90.0f)});
+    GameObject* knob =
+        Widget(stick->transform(), "Knob", {kCentre, kCentre, glm::vec2(0.0f), glm::vec2(90.0f)});
     AddImage(*knob, kStickKnob, false);
     hud.joystick->handle = knob->GetComponent<UiRect>();
 
-    GameObject* fire = Widget(t, "FireButton", {kBottomRight, kBottomRight, glm::vec2(-40.0f, 40.0f), glm::vec2(150.0f)});
+    GameObject* fire =
+        Widget(t, "FireButton", {kBottomRight, kBottomRight, glm::vec2(-40.0f, 40.0f), glm::vec2(150.0f)});
     AddImage(*fire, kFireColour, true);
     hud.fire = fire->AddComponent<OnShootDown>();
     Label(fire->transform(), "Caption", "FIRE", 30.0f);
 
-    hud.jump = AddButton(t, "JumpButton", "JUMP", {kBottomRight, kBottomRight, glm::vec2(-210.0f, 40.0f), glm::vec2(110.0f)},
+    hud.jump = AddButton(t, "JumpButton", "JUMP",
+                         {kBottomRight, kBottomRight, glm::vec2(-210.0f, 40.0f), glm::vec2(110.0f)},
                          kActionColour, 24.0f);
-    hud.use = AddButton(t, "UseButton", "USE (E)", {kBottomRight, kBottomRight, glm::vec2(-40.0f, 210.0f), glm::vec2(150.0f, 90.0f)},
+    hud.use = AddButton(t, "UseButton", "USE (E)",
+                        {kBottomRight, kBottomRight, glm::vec2(-40.0f, 210.0f), glm::vec2(150.0f, 90.0f)},
                         kActionColour, 24.0f);
-    hud.sword = AddButton(t, "SwordButton", "SWORD", {kBottomRight, kBottomRight, glm::vec2(-210.0f, 170.0f), glm::vec2(110.0f, 60.0f)},
+    hud.sword = AddButton(t, "SwordButton", "SWORD",
+                          {kBottomRight, kBottomRight, glm::vec2(-210.0f, 170.0f), glm::vec2(110.0f, 60.0f)},
                           kBoostColour, 20.0f);
-    hud.shield = AddButton(t, "ShieldButton", "SHIELD", {kBottomRight, kBottomRight, glm::vec2(-210.0f, 240.0f), glm::vec2(110.0f, 60.0f)},
+    hud.shield = AddButton(t, "ShieldButton", "SHIELD",
+                           {kBottomRight, kBottomRight, glm::vec2(-210.0f, 240.0f), glm::vec2(110.0f, 60.0f)},
                            kBoostColour, 20.0f);
 }
 
 void BuildVitals(PlayerHud& hud, Transform& canvas) {
-    GameObject* vitals = Widget(canvas, "Vitals", {kTopLeft, kTopLeft, glm::vec2(20.0f, -20.0f), glm::vec2(340.0f, 116.0f)});
+    GameObject* vitals =
+        Widget(canvas, "Vitals", {kTopLeft, kTopLeft, glm::vec2(20.0f, -20.0f), glm::vec2(340.0f, 116.0f)});
     Transform& t = vitals->transform();
-    hud.healthBar = Bar(t, "HealthBar", {kTopLeft, kTopLeft, glm::vec2(0.0f), glm::vec2(340.0f, 34.0f)}, kHealthColour);
-    hud.healthText = Label(hud.healthBar->gameObject().ParentObject()->transform(), "HealthText", "100 / 100", 20.0f);
-    hud.hungerBar = Bar(t, "HungerBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -66.0f), glm::vec2(340.0f, 22.0f)}, kHungerColour);
+    hud.healthBar =
+        Bar(t, "HealthBar", {kTopLeft, kTopLeft, glm::vec2(0.0f), glm::vec2(340.0f, 34.0f)}, kHealthColour);
+    hud.healthText =
+        Label(hud.healthBar->gameObject().ParentObject()->transform(), "HealthText", "100 / 100", 20.0f);
+    hud.hungerBar =
+        Bar(t, "HungerBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -66.0f), glm::vec2(340.0f, 22.0f)},
+            kHungerColour);
     Label(hud.hungerBar->gameObject().ParentObject()->transform(), "Caption", "HUNGER", 16.0f);
-    hud.thristBar = Bar(t, "ThirstBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -94.0f), glm::vec2(340.0f, 22.0f)}, kThirstColour);
+    hud.thristBar =
+        Bar(t, "ThirstBar", {kTopLeft, kTopLeft, glm::vec2(0.0f, -94.0f), glm::vec2(340.0f, 22.0f)},
+            kThirstColour);
     Label(hud.thristBar->gameObject().ParentObject()->transform(), "Caption", "THIRST", 16.0f);
-    Label(t, "LevelCaption", "LV", 16.0f, {kTopLeft, kTopLeft, glm::vec2(0.0f, -42.0f), glm::vec2(30.0f, 18.0f)},
-          TextAnchor::MiddleLeft);
-    hud.levelText = Label(t, "Level", "1", 16.0f, {kTopLeft, kTopLeft, glm::vec2(28.0f, -42.0f), glm::vec2(36.0f, 18.0f)},
-                          TextAnchor::MiddleLeft);
-    hud.experienceBar = Bar(t, "ExperienceBar", {kTopLeft, kTopLeft, glm::vec2(66.0f, -42.0f), glm::vec2(274.0f, 18.0f)},
-                            kExperienceColour);
+    Label(t, "LevelCaption", "LV", 16.0f,
+          {kTopLeft, kTopLeft, glm::vec2(0.0f, -42.0f), glm::vec2(30.0f, 18.0f)}, TextAnchor::MiddleLeft);
+    hud.levelText =
+        Label(t, "Level", "1", 16.0f, {kTopLeft, kTopLeft, glm::vec2(28.0f, -42.0f), glm::vec2(36.0f, 18.0f)},
+              TextAnchor::MiddleLeft);
+    hud.experienceBar =
+        Bar(t, "ExperienceBar", {kTopLeft, kTopLeft, glm::vec2(66.0f, -42.0f), glm::vec2(274.0f, 18.0f)},
+            kExperienceColour);
     hud.experienceBar->SetFillAmount(0.0f);
 }
 
 void BuildWaves(PlayerHud& hud, Transform& canvas) {
     auto label = [&](const std::string& name, const std::string& text, float y, float size, bool waves) {
-        Text* shown = Label(canvas, name, text, size, {kTop, kTop, glm::vec2(0.0f, y), glm::vec2(420.0f, size * 1.4f)});
+        Text* shown =
+            Label(canvas, name, text, size, {kTop, kTop, glm::vec2(0.0f, y), glm::vec2(420.0f, size * 1.4f)});
         auto* ui = shown->gameObject().AddComponent<WavesUI>();
         ui->isWavesData = waves;
         return ui;
     };
     hud.waveLabel = label("WaveLabel", "WAVE: -", -16.0f, 34.0f, true);
     hud.enemiesLabel = label("EnemiesLabel", "", -64.0f, 22.0f, false);
-    hud.startWave = AddButton(canvas, "StartWaveButton", "START WAVE",
-                              {kTop, kTop, glm::vec2(0.0f, -104.0f), glm::vec2(240.0f, 64.0f)}, kStartColour, 26.0f);
+    hud.startWave =
+        AddButton(canvas, "StartWaveButton", "START WAVE",
+                  {kTop, kTop, glm::vec2(0.0f, -104.0f), glm::vec2(240.0f, 64.0f)}, kStartColour, 26.0f);
     hud.startWave->gameObject().SetActive(false);
 }
 
 void BuildShopPanel(PlayerHud& hud, Transform& canvas) {
-    GameObject* panel = Widget(canvas, "ShopPanel", {kBottom, kBottom, glm::vec2(0.0f, 140.0f), glm::vec2(420.0f, 96.0f)});
+    GameObject* panel =
+        Widget(canvas, "ShopPanel", {kBottom, kBottom, glm::vec2(0.0f, 140.0f), glm::vec2(420.0f, 96.0f)});
     AddImage(*panel, kPanelColour, false);
     hud.shopPrice = Label(panel->transform(), "Price", "0 points", 30.0f,
                           {kTop, kTop, glm::vec2(0.0f, -8.0f), glm::vec2(400.0f, 44.0f)});
@@ -136,12 +155,15 @@ void BuildSlots(PlayerHud& hud, Transform& canvas) {
 }
 
 void BuildScoreList(PlayerHud& hud, Transform& canvas) {
-    GameObject* list = Widget(canvas, "ScoreList", {kTopRight, kTopRight, glm::vec2(-20.0f, -20.0f), glm::vec2(300.0f, 170.0f)});
+    GameObject* list = Widget(canvas, "ScoreList",
+                              {kTopRight, kTopRight, glm::vec2(-20.0f, -20.0f), glm::vec2(300.0f, 170.0f)});
     AddImage(*list, kPanelColour, false);
-    Label(list->transform(), "Title", "SCORES", 22.0f, {kTop, kTop, glm::vec2(0.0f, -6.0f), glm::vec2(280.0f, 30.0f)});
+    Label(list->transform(), "Title", "SCORES", 22.0f,
+          {kTop, kTop, glm::vec2(0.0f, -6.0f), glm::vec2(280.0f, 30.0f)});
     // Four players at most: four lines under the title.
-    Text* lines = Label(list->transform(), "Players", "", 20.0f,
-                        {kTop, kTop, glm::vec2(0.0f, -40.0f), glm::vec2(280.0f, 124.0f)}, TextAnchor::UpperLeft);
+    Text* lines =
+        Label(list->transform(), "Players", "", 20.0f,
+              {kTop, kTop, glm::vec2(0.0f, -40.0f), glm::vec2(280.0f, 124.0f)}, TextAnchor::UpperLeft);
     hud.scoreList = list->AddComponent<ScoreUIManager>();
     hud.scoreList->playersScoreText = lines;
 }

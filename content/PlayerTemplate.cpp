@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "content/PlayerLooks.h"
-#include "content/Guns.h"
 #include "content/CharacterLinks.h"
+#include "content/Guns.h"
 #include "content/PlayerHud.h"
+#include "content/PlayerLooks.h"
 #include "items/Inventory1.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -50,9 +50,9 @@ struct ParameterSpec {
 };
 // Every parameter the owner's components set; the remote copies' animators are fed these.
 constexpr ParameterSpec kParameters[] = {
-    {"moveX", Param::Int},       {"moveY", Param::Int},        {"RiffleRun", Param::Bool},
-    {"RiffleIdle", Param::Bool}, {"hasGun", Param::Bool},      {"isMele", Param::Bool},
-    {"isShooting", Param::Bool}, {"Grounded", Param::Bool},    {"Jump", Param::Bool},
+    {"moveX", Param::Int},       {"moveY", Param::Int},         {"RiffleRun", Param::Bool},
+    {"RiffleIdle", Param::Bool}, {"hasGun", Param::Bool},       {"isMele", Param::Bool},
+    {"isShooting", Param::Bool}, {"Grounded", Param::Bool},     {"Jump", Param::Bool},
     {"Speed", Param::Float},     {"MotionSpeed", Param::Float},
 };
 
@@ -138,10 +138,10 @@ struct PowerUpVisuals {
 };
 
 PowerUpVisuals BuildPowerUpVisuals(GameObject& root, Transform& camera) {
-    GameObject* sword = BoxVisual(root, "SwordPowerUp", glm::vec3(-0.45f, 1.1f, 0.2f), glm::vec3(0.08f, 0.08f, 1.1f),
-                                  Color(0.85f, 0.85f, 0.95f, 1.0f));
-    GameObject* shield = BoxVisual(root, "ShieldPowerUp", glm::vec3(0.0f, 1.1f, -0.35f), glm::vec3(0.9f, 1.1f, 0.1f),
-                                   Color(0.3f, 0.6f, 1.0f, 0.6f));
+    GameObject* sword = BoxVisual(root, "SwordPowerUp", glm::vec3(-0.45f, 1.1f, 0.2f),
+                                  glm::vec3(0.08f, 0.08f, 1.1f), Color(0.85f, 0.85f, 0.95f, 1.0f));
+    GameObject* shield = BoxVisual(root, "ShieldPowerUp", glm::vec3(0.0f, 1.1f, -0.35f),
+                                   glm::vec3(0.9f, 1.1f, 0.1f), Color(0.3f, 0.6f, 1.0f, 0.6f));
     // The shield is a plate that keeps facing the view.
     auto* facing = shield->AddComponent<RotateFXWithCamera>();
     facing->cameraTransform = &camera;
@@ -153,8 +153,9 @@ PowerUpVisuals BuildPowerUpVisuals(GameObject& root, Transform& camera) {
 
 // The interaction and equipment component. Its own kinematic body keeps its pick-up trigger apart from
 // the character's capsule, which alone takes the enemies' hits.
-TestCharacterController* BuildEquipment(GameObject& root, const PlayerHud& hud, Animator& animator, Transform& hand,
-                                        std::vector<Ref<GunID>> gunsInHand, GameObject& sword) {
+TestCharacterController* BuildEquipment(GameObject& root, const PlayerHud& hud, Animator& animator,
+                                        Transform& hand, std::vector<Ref<GunID>> gunsInHand,
+                                        GameObject& sword) {
     GameObject* object = Child(root, "Equipment");
     object->SetLayer(layers::kPlayer);
     auto* body = object->AddComponent<Rigidbody>();
@@ -214,7 +215,8 @@ void BuildCharacter(GameObject& root) {
 
     auto* body = root.AddComponent<Rigidbody>();
     body->SetFreezeRotation(true);
-    root.AddComponent<CapsuleCollider>(kBodyRadius, kBodyHeight, 1, glm::vec3(0.0f, kBodyHeight * 0.5f, 0.0f));
+    root.AddComponent<CapsuleCollider>(kBodyRadius, kBodyHeight, 1,
+                                       glm::vec3(0.0f, kBodyHeight * 0.5f, 0.0f));
     auto* shots = root.AddComponent<AudioSource>();
     shots->playOnAwake = false;
     root.AddComponent<InputActions>();

@@ -29,8 +29,8 @@
 #include "player/vitals/HungerSystem.h"
 #include "support/RoomOfWorlds.h"
 #include "ui/panels/UI_Slides_Logic.h"
-#include "waves/enemies/EnemyAI.h"
 #include "waves/director/WaveSpawner.h"
+#include "waves/enemies/EnemyAI.h"
 #include "waves/enemies/EnemyTemplate.h"
 #include "waves/shops/WallGuns.h"
 
@@ -144,7 +144,8 @@ TEST_F(PlayerTemplateTest, TheOwnersCopyHasTheCameraAndTheScreenAndTheRemoteCopy
     EXPECT_FLOAT_EQ(rig->yAxis, 80.0f);
 
     // Key I awards experience, shown on the owner's screen.
-    auto* bar = owner->personalUI->transform().Find("Vitals/ExperienceBar/Fill")->gameObject().GetComponent<Image>();
+    auto* bar =
+        owner->personalUI->transform().Find("Vitals/ExperienceBar/Fill")->gameObject().GetComponent<Image>();
     EXPECT_EQ(bar->GetFillAmount(), 0.0f);
     In(0).PressKey(KeyCode::I);
     room->Step();
@@ -180,7 +181,8 @@ TEST_F(PlayerTemplateTest, TheStickOrTheKeysWalkTheOwnersCharacterAndTheRemoteCo
     EXPECT_GT(end.z - stopped, 1.0f);
 
     // The copy on the other device has come along, and its animator was fed.
-    ASSERT_TRUE(room->StepUntil([&] { return glm::distance(copy->transform().GetPosition(), end) < 0.05f; }, 2.0));
+    ASSERT_TRUE(
+        room->StepUntil([&] { return glm::distance(copy->transform().GetPosition(), end) < 0.05f; }, 2.0));
     EXPECT_EQ(copy->animator->GetFloat("MotionSpeed"), 1.2f);
 
     // The jump button, clicked with the mouse, lifts the character off the ground.
@@ -201,7 +203,8 @@ TEST_F(PlayerTemplateTest, HoldingFireShootsTheStarterPistolAtWhatIsInFrontOfThe
     const int fullHealth = enemy->health;
     // The starter pistol is given a second after the start, into the hotbar and the hand.
     ASSERT_TRUE(room->StepUntil([&] { return owner->testCharController->HasGun(); }, 3.0));
-    ASSERT_TRUE(room->StepUntil([&] { return copy->testCharController->gunsInHandle[0]->gameObject().activeSelf(); }));
+    ASSERT_TRUE(room->StepUntil(
+        [&] { return copy->testCharController->gunsInHandle[0]->gameObject().activeSelf(); }));
 
     const glm::vec2 fire = ScreenRectOf(owner, "MobileUI/FireButton").Center();
     In(0).PointerDown(kMouseLeftPointer, fire);
@@ -217,7 +220,8 @@ TEST_F(PlayerTemplateTest, HoldingFireShootsTheStarterPistolAtWhatIsInFrontOfThe
         GunID* inHand = c->testCharController->gunsInHandle[0].Get();
         EXPECT_EQ(inHand->ID, pistol.gunId);
         EXPECT_EQ(c->source->clip, inHand->shotSound);
-        EXPECT_GT(inHand->transform().GetChild(0)->gameObject().GetComponent<ParticleSystem>()->PlayCount(), 1);
+        EXPECT_GT(inHand->transform().GetChild(0)->gameObject().GetComponent<ParticleSystem>()->PlayCount(),
+                  1);
     }
 }
 
@@ -246,10 +250,12 @@ TEST_F(PlayerTemplateTest, TheScreenTakesUpTheDirectorAndTheRacksThatComeAfterTh
     };
     EXPECT_TRUE(shown(owner, "StartWaveButton"));
     EXPECT_FALSE(shown(second, "StartWaveButton"));
-    EXPECT_EQ(owner->personalUI->transform().Find("WaveLabel")->gameObject().GetComponent<Text>()->text, "WAVE: 2");
+    EXPECT_EQ(owner->personalUI->transform().Find("WaveLabel")->gameObject().GetComponent<Text>()->text,
+              "WAVE: 2");
     // The room's score list, with the names the characters gave their players.
-    EXPECT_EQ(owner->personalUI->transform().Find("ScoreList/Players")->gameObject().GetComponent<Text>()->text,
-              " Player1  -  0\nPlayer2  -  0\n");
+    EXPECT_EQ(
+        owner->personalUI->transform().Find("ScoreList/Players")->gameObject().GetComponent<Text>()->text,
+        " Player1  -  0\nPlayer2  -  0\n");
 
     // Standing at the rack shows its price on the owner's screen, leaving hides it.
     EXPECT_FALSE(shown(owner, "ShopPanel"));
