@@ -142,24 +142,6 @@ bool Inventory1::HasItem(const Item1& item) const {
     return false;
 }
 
-void Inventory1::SelectSlot(int index) {
-    if (slotsAmount != static_cast<int>(slots.size()) || slots.empty()) {
-        Debug::LogError("Hotbar '" + gameObject().GetName() + "' has " + std::to_string(slots.size()) +
-                        " slots but slotsAmount is " + std::to_string(slotsAmount) + "; selection skipped.");
-        return;
-    }
-    if (index < 0) index = slotsAmount - 1;
-    if (index >= slotsAmount) index = 0;
-
-    auto paint = [this](int at, const Color& colour) {
-        if (at < 0 || at >= static_cast<int>(bgImages.size())) return;
-        if (Image* background = bgImages[at].Get()) background->color = colour;
-    };
-    paint(selectedSlot, InventorySlot1::kUnselected);
-    paint(index, InventorySlot1::kSelected);
-    selectedSlot = index;
-}
-
 int Inventory1::IndexOf(const InventorySlot1& slot) const {
     for (size_t i = 0; i < slots.size(); ++i) {
         if (slots[i].Get() == &slot) return static_cast<int>(i);
@@ -168,12 +150,20 @@ int Inventory1::IndexOf(const InventorySlot1& slot) const {
 }
 
 void Inventory1::RefreshToolInHand() {
-    if (!player) return;
+    if (IItemCarrier* carrier = Carrier()) carrier->AttachToolToCharacter(true);
+}
+
+IItemCarrier* Inventory1::Carrier() const {
+    if (!player) return nullptr;
     auto* carrier = player->gameObject().GetComponentInChildren<IItemCarrier>();
     if (!carrier) {
         Debug::LogWarning("'" + player->gameObject().GetName() +
                           "' has no interaction component to show the tool in hand.");
-        return;
     }
-    carrier->AttachToolToCharacter(true);
+    return carrier;
+}
+
+InventorySlot1* Inventory1::SelectedSlot() const {
+    if (selectedSlot < 0 || selectedSlot >= static_cast<int>(slots.size())) return nullptr;
+    return slots[static_cast<size_t>(selectedSlot)].Get();
 }

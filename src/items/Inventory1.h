@@ -6,15 +6,26 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/Material.h"
 #include "platform/ui/Graphic.h"
 
+class IItemCarrier;
 class InventorySlot1;
 class Item1;
 
 // An ordered list of slots. Adding is first-fit: the slots are walked in order and each takes what it
 // has room for, so a pickup is either placed whole or not at all. Items are matched by `id` only.
+//
+// With `canUseScroll` the inventory is the player's hotbar: it has a selected slot (mouse wheel, taps,
+// the equip button), consumes (key C, the consume button), drops one unit in front of the player
+// (key G, the drop buttons) and places turrets through a ghost copy that follows the aim.
 class Inventory1 : public platform::Component {
 public:
+    static constexpr float kDropReach = 4.0f;  // drops and the placement ray are this far ahead
+    // Where a ghost goes before it is destroyed, so that its colliders leave the place at once.
+    static constexpr glm::vec3 kGhostParking{100.0f, 100.0f, -100.0f};
+
     std::string inventorySlotGO;  // template of one slot, for generated slots
     int slotsAmount = 0;
     bool generateSlotsOnRuntime = true;
@@ -47,13 +58,55 @@ public:
     void AddInventory(Inventory1& other);
     bool HasItem(const Item1& item) const;
 
-    // Hotbar selection with wrap-around: the new slot's background turns red, the old one white.
-    void SelectSlot(int index);
     // Position of a slot in `slots`, or -1.
     int IndexOf(const InventorySlot1& slot) const;
+
+    // ---- hotbar ----
+    void Awake() override;
+    // Wheel, key C, key G and the ghost, on the hotbar only.
+    void Update() override;
+    // Selection with wrap-around: the new slot's background turns red, the old one white; a ghost goes
+    // unless the new slot holds a turret or nothing; the hand shows the new slot's gun.
+    void SelectSlot(int index);
+    // Selects the first slot that refers to exactly this item object; nothing when none does.
+    void SetSlotSelectionToItem(const Item1& itemToSelect);
+    void Equip();
+    // The consume button: food is eaten, potions and drinks are used from their container.
+    void Consume();
+    // One unit of the selected slot back into the world, in front of the player or where the ghost stands.
+    void DropItem();
+    // The on-screen drop: drops at once, or for a turret shows the ghost and then places it.
+    void ItemDropUI();
+    // The popup's drop button.
+    void DropItemUI();
+    // One unit of the given slot as a local copy in front of the player.
+    void DropMaterial(int slotIndex);
+    void DestroyGhostObject();
+    // Tests the ghost's place and tints it; true when something blocks it.
+    bool CheckBoundsCollision(platform::GameObject& obj);
+    static void SetMaterialsRecursively(platform::Transform& root, const std::shared_ptr<platform::Material>& mat);
+
+    // The selected slot, or nullptr when the selection is out of range.
+    InventorySlot1* SelectedSlot() const;
 
 private:
     int RoomFor(const Item1& item, bool logRefusals) const;
     bool PlaceUnits(Item1& item, int units);
     void RefreshToolInHand();
+
+    IItemCarrier* Carrier() const;
+    void HideHand();
+    void ConsumeSelectedWithKey();
+    void StartGhost(const char* startedLog);
+    // One step of a shown ghost; true when the turret was placed.
+    bool FollowWithGhost(bool placePressed);
+    bool CastPlacementRay(glm::vec3& point) const;
+    // In front of the player along the main camera's view, one unit up; false without a player.
+    bool DropPoint(glm::vec3& point) const;
+    bool PlayerJumped() const;
+    void StripGhost(platform::GameObject& ghost);
+    static void DestroyEmptyChildren(platform::Transform& parent);
+    platform::GameObject* MakeDrop(const Item1& dropped, bool networked, const glm::vec3& at);
+    static void CarryStateOver(const Item1& dropped, platform::GameObject& made, bool networked, bool withDrink);
+    void TakeDroppedUnit(InventorySlot1& slot, bool hidePopup);
 };

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "waves/turrets/Turret.h"
 
 using namespace platform;
 
@@ -173,6 +174,10 @@ void InventorySlot1::OnPointerClick(PointerEvent& /*eventData*/) {
         const int index = inventory->IndexOf(*this);
         if (index >= 0) inventory->SelectSlot(index);
         if (item && item->GetComponent<Consumable1>()) inventory->toConsume = item;
+        if (item && item->GetComponent<Turret>()) {
+            Debug::Log("pointer click!");
+            inventory->ItemDropUI();
+        }
         inventory->itemToDrop = item;
     }
     if (isCrafting) HighlightAmongSiblings();

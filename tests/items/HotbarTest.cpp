@@ -1,0 +1,162 @@
+// The hotbar: selection, consuming and dropping.
+#include "HotbarTestKit.h"
+
+using namespace hotbar_test;
+using test_support::HasLogEntry;
+using ::testing::ElementsAre;
+
+namespace {
+
+using HotbarUseTest = HotbarRoom;
+
+TEST_F(HotbarUseTest, TheWheelWrapsTheSelectionAndTheHandShowsOnlyGuns) {
+    Hold(5, "rifle", 1, [](GameObject& go) { go.AddComponent<GunID>()->ID = 2; });
+    struct Case {
+        const char* what;
+        float wheel;
+        int expected;
+        bool gunInHand;
+    };
+    const Case cases[] = {
+        {"up on the first slot goes to the last", 1.0f, 5, true},
+        {"down on the last goes to the first", -1.0f, 0, false},
+        {"down again goes on by one", -1.0f, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        carrier->refreshes.clear();
+        input().Scroll(c.wheel);
+        Step();
+        input().Scroll(0.0f);
+        Step();
+        EXPECT_EQ(hotbar->selectedSlot, c.expected);
+        EXPECT_EQ(hotbar->bgImages[static_cast<size_t>(c.expected)]->color, InventorySlot1::kSelected);
+        EXPECT_THAT(carrier->refreshes, ElementsAre(c.gunInHand));
+    }
+}
+
+TEST_F(HotbarUseTest, KeyCUsesUpOneUnitOfAnyKindAndFeedsTheMatchingNeed) {
+    struct Case {
+        Consumable1::ConsumableType type;
+        float HungerSystem::*need;
+    };
+    const Case cases[] = {
+        {Consumable1::ConsumableType::food, &HungerSystem::hunger},
+        {Consumable1::ConsumableType::drink, &HungerSystem::thrist},
+        {Consumable1::ConsumableType::potion, &HungerSystem::health},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        vitals->health = vitals->hunger = vitals->thrist = 50.0f;
+        Hold(0, "snack", 3, [&](GameObject& go) {
+            auto* consumable = go.AddComponent<Consumable1>();
+            consumable->type = c.type;
+            consumable->amount = 15.0f;
+        });
+        Press(KeyCode::C);
+        EXPECT_EQ(hotbar->slots[0]->amount, 2);
+        EXPECT_FLOAT_EQ(vitals->*c.need, 65.0f);
+        EXPECT_FLOAT_EQ(vitals->hunger + vitals->thrist + vitals->health, 165.0f);  // nothing else fed
+        hotbar->slots[0]->Clear();
+    }
+}
+
+TEST_F(HotbarUseTest, TheConsumeButtonEmptiesADrinkLevelByLevelAndKeepsTheContainer) {
+    Consumable1* drink = nullptr;
+    Item1* bottle = Hold(0, "bottle", 1, [&](GameObject& go) {
+        drink = go.AddComponent<Consumable1>();
+        drink->type = Consumable1::ConsumableType::drink;
+        drink->amount = 10.0f;
+        drink->myItem = go.GetComponent<Item1>();
+        for (int i = 0; i < 3; ++i) drink->icons.push_back(Sprite::Create("level" + std::to_string(i)));
+    });
+    vitals->thrist = 0.0f;
+    for (int use = 0; use < 4; ++use) hotbar->Consume();
+    EXPECT_FLOAT_EQ(vitals->thrist, 30.0f);  // the third use empties it, the fourth gives nothing
+    EXPECT_FALSE(drink->canConsume);
+    EXPECT_EQ(hotbar->slots[0]->item.Get(), bottle);
+    EXPECT_EQ(hotbar->slots[0]->icon->sprite, drink->icons[2]);
+
+    // Food goes unit by unit, and the popup closes with the last one.
+    Hold(1, "bread", 1, [](GameObject& go) { go.AddComponent<Consumable1>()->amount = 5.0f; });
+    hotbar->SelectSlot(1);
+    popup->SetActive(true);
+    hotbar->Consume();
+    EXPECT_TRUE(hotbar->slots[1]->IsEmpty());
+    EXPECT_FALSE(popup->activeSelf());
+}
+
+TEST_F(HotbarUseTest, KeyGDropsOneLocalStoneInFrontOfThePlayer) {
+    Hold(0, "stone", 5);
+    Press(KeyCode::G);
+    EXPECT_EQ(hotbar->slots[0]->amount, 4);
+    const auto stones = Copies(0, "Stone");
+    ASSERT_EQ(stones.size(), 1u);
+    EXPECT_EQ(stones[0]->transform().GetPosition(), glm::vec3(0.0f, 1.0f, 4.0f));
+    Step(5);
+    EXPECT_TRUE(Copies(1, "Stone").empty());  // only this client has it
+    EXPECT_EQ(carrier->refreshes.front(), false);  // the hand is emptied first
+}
+
+TEST_F(HotbarUseTest, KeyGDropsAToolForTheWholeRoomAtItsLevel) {
+    Hold(0, "pickaxe", 1, [](GameObject& go) {
+        auto* tool = go.AddComponent<ToolStats>();
+        tool->levelStats = {{1.0f}, {2.0f}, {3.5f}};
+        tool->currentLevel = 2;
+    });
+    popup->SetActive(true);
+    Press(KeyCode::G);
+    const auto here = Copies(0, "Pickaxe");
+    ASSERT_EQ(here.size(), 1u);
+    const auto* tool = here[0]->GetComponent<ToolStats>();
+    EXPECT_EQ(tool->currentLevel, 2);
+    EXPECT_FLOAT_EQ(tool->currentStats.miningSpeed, 3.5f);
+    EXPECT_EQ(here[0]->GetComponent<Item1>()->icon, here[0]->GetComponent<Item1>()->upgradeIcon[2]);
+    EXPECT_TRUE(hotbar->slots[0]->IsEmpty());
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_THAT(W().GetLog(), HasLogEntry(LogLevel::Info, "Clear "));
+    ASSERT_TRUE(room->StepUntil([&] { return Copies(1, "Pickaxe").size() == 1; }));
+}
+
+TEST_F(HotbarUseTest, ADroppedDrinkKeepsItsLevel) {
+    Hold(0, "bottle", 1, [](GameObject& go) {
+        auto* drink = go.AddComponent<Consumable1>();
+        drink->type = Consumable1::ConsumableType::drink;
+        drink->currentConsumedLevel = 2;
+        drink->canConsume = false;
+    });
+    hotbar->DropItem();
+    const auto bottles = Copies(0, "Bottle");
+    ASSERT_EQ(bottles.size(), 1u);
+    const auto* drink = bottles[0]->GetComponent<Consumable1>();
+    EXPECT_FALSE(drink->canConsume);
+    EXPECT_EQ(drink->currentConsumedLevel, 2);
+    EXPECT_EQ(drink->myItem.Get(), bottles[0]->GetComponent<Item1>());
+    EXPECT_EQ(drink->myItem->icon, drink->icons[2]);
+}
+
+TEST_F(HotbarUseTest, AnItemThatCannotBeMadeAgainStaysInItsSlot) {
+    Hold(0, "unknown", 3);
+    Press(KeyCode::G);
+    hotbar->DropMaterial(0);
+    EXPECT_EQ(hotbar->slots[0]->amount, 3);
+    EXPECT_THAT(W().GetLog(), test_support::HasLogContaining(LogLevel::Error, "No item with id 'unknown'"));
+}
+
+TEST_F(HotbarUseTest, DropMaterialMakesALocalCopyOfAnySlot) {
+    Hold(2, "pickaxe", 1, [](GameObject& go) {
+        auto* tool = go.AddComponent<ToolStats>();
+        tool->levelStats = {{1.0f}, {2.0f}, {3.5f}};
+        tool->currentLevel = 1;
+    });
+    hotbar->DropMaterial(2);
+    hotbar->DropMaterial(2);  // now empty: nothing
+    const auto here = Copies(0, "Pickaxe");
+    ASSERT_EQ(here.size(), 1u);
+    EXPECT_EQ(here[0]->GetComponent<ToolStats>()->currentLevel, 1);
+    EXPECT_TRUE(hotbar->slots[2]->IsEmpty());
+    Step(5);
+    EXPECT_TRUE(Copies(1, "Pickaxe").empty());
+}
+
+}  // namespace
