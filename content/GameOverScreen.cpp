@@ -27,6 +27,37 @@ struct Slide {
     Text* second;
 };
 
+// The forward button reads "MAIN MENU" on the last slide, since passing it leaves the match.
+class NextCaption : public Component {
+public:
+    Ref<UI_Slides_Logic> slides;
+    Ref<Text> caption;
+
+    void OnEnable() override {
+        UI_Slides_Logic* s = slides.Get();
+        if (!s) return;
+        for (auto* event : {&s->OnSlideStarted, &s->OnSlidePassedForward, &s->OnSlidePassedBackward}) {
+            event->Add([this] { Refresh(); }, this);
+        }
+        Refresh();
+    }
+    void OnDisable() override {
+        if (UI_Slides_Logic* s = slides.Get()) {
+            for (auto* event : {&s->OnSlideStarted, &s->OnSlidePassedForward, &s->OnSlidePassedBackward}) {
+                event->RemoveOwner(this);
+            }
+        }
+    }
+
+private:
+    void Refresh() {
+        const UI_Slides_Logic* s = slides.Get();
+        Text* text = caption.Get();
+        if (!s || !text) return;
+        text->text = s->iCurrentSlide + 1 >= s->iNumSlides ? "MAIN MENU" : "NEXT";
+    }
+};
+
 Slide MakeSlide(Transform& slides, const std::string& name, const std::string& title,
                 const std::string& firstCaption, const std::string& secondCaption) {
     GameObject* card = Widget(slides, name, {kCentre, kCentre, glm::vec2(0.0f, 40.0f), kCardSize});
@@ -72,8 +103,11 @@ GameOverScreen BuildGameOverScreen(Transform& canvas) {
     auto* slides = container->AddComponent<UI_Slides_Logic>();
 
     const Placement next{kBottom, kBottom, glm::vec2(170.0f, 60.0f), glm::vec2(260.0f, 80.0f)};
-    AddButton(screen->transform(), "NextButton", "NEXT", next, kNextColour, 30.0f)
-        ->onClick.AddCall(slides, "ShowNextSlide");
+    Button* nextButton = AddButton(screen->transform(), "NextButton", "NEXT", next, kNextColour, 30.0f);
+    nextButton->onClick.AddCall(slides, "ShowNextSlide");
+    auto* caption = nextButton->gameObject().AddComponent<NextCaption>();
+    caption->slides = slides;
+    caption->caption = nextButton->transform().GetChild(0)->gameObject().GetComponent<Text>();
     const Placement back{kBottom, kBottom, glm::vec2(-170.0f, 60.0f), glm::vec2(260.0f, 80.0f)};
     Button* backButton = AddButton(screen->transform(), "BackButton", "BACK", back, kBackColour, 30.0f);
     backButton->onClick.AddCall(slides, "ShowPrevSlide");

@@ -293,7 +293,13 @@ TEST_F(PlayerTemplateTest, ZeroHealthShowsTheGameOverSlidesAndTheLastOneLeadsToT
     EXPECT_FALSE(slides->BackButton->gameObject().activeSelf());
 
     const glm::vec2 next = ScreenRectOf(owner, "GameOverScreen/NextButton").Center();
+    Text* nextCaption = owner->personalUI->transform()
+                            .Find("GameOverScreen/NextButton/Caption")
+                            ->gameObject()
+                            .GetComponent<Text>();
+    EXPECT_EQ(nextCaption->text, "NEXT");
     Click(0, next);
+    EXPECT_EQ(nextCaption->text, "MAIN MENU");
     EXPECT_FALSE(cards.GetChild(0)->gameObject().activeSelf());
     EXPECT_TRUE(cards.GetChild(1)->gameObject().activeSelf());
     EXPECT_TRUE(slides->BackButton->gameObject().activeSelf());
