@@ -9,6 +9,8 @@
 
 #include "content/Guns.h"
 #include "content/PlayerTemplate.h"
+#include "items/Inventory1.h"
+#include "items/Item1.h"
 #include "match/flow/NetworkHandler.h"
 #include "match/profile/TheGameManager.h"
 #include "platform/audio/AudioSource.h"
@@ -131,6 +133,23 @@ TEST_F(PlayerTemplateTest, TheOwnersCopyHasTheCameraAndTheScreenAndTheRemoteCopy
     EXPECT_FALSE(copy->personalUI->activeInHierarchy());
     EXPECT_FALSE(copy->testCharController->gameObject().activeSelf());
 
+    // The camera aims through the character's own colliders: key E picks up the item in front of it.
+    Item1* stone = nullptr;
+    {
+        World::Scope scope(W(0));
+        GameObject* go = W(0).CreateGameObject("Stone");
+        go->transform().SetPosition(glm::vec3(0, 0.5f, 2.0f));
+        go->AddComponent<BoxCollider>(glm::vec3(1.0f));
+        stone = go->AddComponent<Item1>();
+        stone->id = "stone";
+    }
+    room->Step(3);
+    In(0).PressKey(KeyCode::E);
+    room->Step();
+    In(0).ReleaseKey(KeyCode::E);
+    room->Step();
+    EXPECT_TRUE(owner->testCharController->inventory->HasItem(*stone));
+
     // A mouse drag over an empty part of the screen turns the owner's camera: 8 degrees a pixel.
     auto* rig = owner->myCam->GetComponent<MyCamera>();
     const glm::vec2 from(640.0f, 400.0f);
@@ -207,8 +226,13 @@ TEST_F(PlayerTemplateTest, HoldingFireShootsTheStarterPistolAtWhatIsInFrontOfThe
         [&] { return copy->testCharController->gunsInHandle[0]->gameObject().activeSelf(); }));
 
     const glm::vec2 fire = ScreenRectOf(owner, "MobileUI/FireButton").Center();
+    In(0).SetMousePosition(fire);
     In(0).PointerDown(kMouseLeftPointer, fire);
     room->Step(20);
+    // The finger on the fire button turns the camera too.
+    In(0).SetMousePosition(fire + glm::vec2(-5.0f, 0.0f));
+    room->Step();
+    EXPECT_FLOAT_EQ(owner->myCam->GetComponent<MyCamera>()->yAxis, -40.0f);
     In(0).PointerUp(kMouseLeftPointer, fire);
     room->Step(5);
 
