@@ -84,7 +84,8 @@ public:
     void DestroyGhostObject();
     // Tests the ghost's place and tints it; true when something blocks it.
     bool CheckBoundsCollision(platform::GameObject& obj);
-    static void SetMaterialsRecursively(platform::Transform& root, const std::shared_ptr<platform::Material>& mat);
+    static void SetMaterialsRecursively(platform::Transform& root,
+                                        const std::shared_ptr<platform::Material>& mat);
 
     // The selected slot, or nullptr when the selection is out of range.
     InventorySlot1* SelectedSlot() const;
@@ -107,6 +108,7 @@ private:
     void StripGhost(platform::GameObject& ghost);
     static void DestroyEmptyChildren(platform::Transform& parent);
     platform::GameObject* MakeDrop(const Item1& dropped, bool networked, const glm::vec3& at);
-    static void CarryStateOver(const Item1& dropped, platform::GameObject& made, bool networked, bool withDrink);
+    static void CarryStateOver(const Item1& dropped, platform::GameObject& made, bool networked,
+                               bool withDrink);
     void TakeDroppedUnit(InventorySlot1& slot, bool hidePopup);
 };

@@ -6,6 +6,7 @@
 #include "items/Inventory1.h"
 #include "items/Item1.h"
 #include "items/ItemDragHandler.h"
+#include "items/crafting/Crafting.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -180,7 +181,14 @@ void InventorySlot1::OnPointerClick(PointerEvent& /*eventData*/) {
         }
         inventory->itemToDrop = item;
     }
-    if (isCrafting) HighlightAmongSiblings();
+    if (isCrafting) {
+        HighlightAmongSiblings();
+        if (Crafting* station = crafting.Get()) {
+            station->ShowRecipe(*item);
+        } else {
+            Debug::LogError("Recipe slot '" + gameObject().GetName() + "' belongs to no crafting station.");
+        }
+    }
     if (isRobot) {
         Transform& slot = transform();
         const bool locked = slot.ChildCount() > 2 && slot.GetChild(2)->gameObject().activeSelf();

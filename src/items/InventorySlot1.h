@@ -11,6 +11,7 @@
 
 class Item1;
 class Inventory1;
+class Crafting;
 
 // One slot of an inventory: a UI object that refers to an item object (never a copy) and counts its
 // units. Its icon object, made from `itemUI`, is the drag handle; the slot takes drops and clicks.
@@ -34,7 +35,8 @@ public:
     bool isCrafting = false;  // a recipe-list slot of a crafting station
     bool isFurnace = false;   // its icon sits at child 2
     platform::Ref<Inventory1> myInventory;
-    bool isRobot = false;  // a resource slot of the robot's menu
+    platform::Ref<Crafting> crafting;  // the station whose recipe a tap shows
+    bool isRobot = false;              // a resource slot of the robot's menu
     int toolLevel = 0;
     bool wearableOnly = false;
     Weareable::WeareableType weareableTypeAllowed = Weareable::WeareableType::tool;

@@ -11,7 +11,8 @@ protected:
     void SetUp() override {
         HotbarRoom::SetUp();
         if (HasFatalFailure()) return;
-        turretItem = Hold(0, "turret", 1, [](GameObject& go) { go.AddComponent<Turret>()->currentHealth = 40.0f; });
+        turretItem =
+            Hold(0, "turret", 1, [](GameObject& go) { go.AddComponent<Turret>()->currentHealth = 40.0f; });
     }
     // A rock just under the placement ray, low enough for the ray to meet its top.
     GameObject* RockAhead() {
@@ -25,7 +26,12 @@ protected:
     // Placed turrets, not the ghost (which has lost its turret component).
     std::vector<Turret*> Placed(int device) { return W(device).FindObjectsOfType<Turret>(); }
     std::shared_ptr<Material> TintOf(const GameObject& ghost) {
-        return ghost.transform().Find("Body")->gameObject().GetComponent<MeshRenderer>()->GetMaterials().back();
+        return ghost.transform()
+            .Find("Body")
+            ->gameObject()
+            .GetComponent<MeshRenderer>()
+            ->GetMaterials()
+            .back();
     }
 
     Item1* turretItem = nullptr;
@@ -38,7 +44,8 @@ TEST_F(HotbarPlacementTest, TheGhostIsAStrippedTriggerCopyOfTheTurret) {
     EXPECT_TRUE(hotbar->dropStarted);
     EXPECT_THAT(W().GetLog(), HasLogEntry(LogLevel::Info, "Drop started"));
     EXPECT_NEAR(ghost->transform().GetPosition().z, 4.0f, 1e-4f);
-    for (const char* gone : {"Cannon", "HealthBar"}) EXPECT_EQ(ghost->transform().Find(gone), nullptr) << gone;
+    for (const char* gone : {"Cannon", "HealthBar"})
+        EXPECT_EQ(ghost->transform().Find(gone), nullptr) << gone;
     ASSERT_NE(ghost->transform().Find("Body"), nullptr);
     EXPECT_EQ(ghost->GetComponent<Turret>(), nullptr);
     EXPECT_EQ(ghost->GetComponent<Item1>(), nullptr);

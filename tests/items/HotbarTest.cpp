@@ -94,7 +94,7 @@ TEST_F(HotbarUseTest, KeyGDropsOneLocalStoneInFrontOfThePlayer) {
     ASSERT_EQ(stones.size(), 1u);
     EXPECT_EQ(stones[0]->transform().GetPosition(), glm::vec3(0.0f, 1.0f, 4.0f));
     Step(5);
-    EXPECT_TRUE(Copies(1, "Stone").empty());  // only this client has it
+    EXPECT_TRUE(Copies(1, "Stone").empty());       // only this client has it
     EXPECT_EQ(carrier->refreshes.front(), false);  // the hand is emptied first
 }
 

@@ -49,7 +49,8 @@ inline void RegisterItemTemplates(World& w) {
         auto* item = root.AddComponent<Item1>();
         item->id = "pickaxe";
         item->canBeStacked = false;
-        for (int i = 0; i < 3; ++i) item->upgradeIcon.push_back(Sprite::Create("Pickaxe" + std::to_string(i)));
+        for (int i = 0; i < 3; ++i)
+            item->upgradeIcon.push_back(Sprite::Create("Pickaxe" + std::to_string(i)));
         auto* tool = root.AddComponent<ToolStats>();
         tool->levelStats = {{1.0f}, {2.0f}, {3.5f}};
         root.AddComponent<BoxCollider>(glm::vec3(0.3f));
@@ -62,7 +63,8 @@ inline void RegisterItemTemplates(World& w) {
         root.AddComponent<MeshRenderer>()->SetMaterial(Material::Create("Steel"));
         GameObject* body = root.world().CreateGameObject("Body", &root.transform());
         body->AddComponent<MeshFilter>();
-        body->AddComponent<MeshRenderer>()->SetMaterials({Material::Create("Steel"), Material::Create("Glass")});
+        body->AddComponent<MeshRenderer>()->SetMaterials(
+            {Material::Create("Steel"), Material::Create("Glass")});
         auto* item = root.AddComponent<Item1>();
         item->id = "turret";
         item->canBeStacked = false;
@@ -102,7 +104,8 @@ protected:
         camera->transform().SetPosition(glm::vec3(0.0f, 2.0f, -3.0f));
 
         auto* catalogue = w.CreateGameObject("GameItems")->AddComponent<GameItems>();
-        for (const char* name : {"Stone", "Bottle", "Pickaxe", "Turret"}) catalogue->items.emplace_back(w.Prototype(name));
+        for (const char* name : {"Stone", "Bottle", "Pickaxe", "Turret"})
+            catalogue->items.emplace_back(w.Prototype(name));
 
         player = w.CreateGameObject("Player");
         carrier = player->AddComponent<TestCarrier>();

@@ -1,6 +1,7 @@
 // The HUD's item panel: descriptions, the drop popup, building costs; and charging a building part.
-#include "items/crafting/BuildingMaterials.h"
 #include "HotbarTestKit.h"
+#include "player/locomotion/ThirdPersonControllerV2.h"
+#include "items/crafting/BuildingMaterials.h"
 
 using namespace hotbar_test;
 using ::testing::ElementsAre;
@@ -49,7 +50,8 @@ TEST_F(ItemPanelTest, ThePopupOffersConsumeOnlyForFoodAndEquipOnlyForGuns) {
         Item1* item;
         bool consume, equip;
     };
-    for (const Case& c : {Case{bread, true, false}, Case{rifle, false, true}, Case{MakeItem(W(), "rock"), false, false}}) {
+    for (const Case& c :
+         {Case{bread, true, false}, Case{rifle, false, true}, Case{MakeItem(W(), "rock"), false, false}}) {
         SCOPED_TRACE(c.item->id);
         panel->ShowMobileDropUI(*c.item);
         EXPECT_TRUE(popup->activeSelf());
@@ -58,6 +60,20 @@ TEST_F(ItemPanelTest, ThePopupOffersConsumeOnlyForFoodAndEquipOnlyForGuns) {
         panel->HideUI();
         EXPECT_FALSE(popup->activeSelf());
     }
+}
+
+TEST_F(ItemPanelTest, ThePopupBlocksItsPlayersMovementUntilItIsHiddenByItsOwnStep) {
+    auto* movement = player->AddComponent<ThirdPersonControllerV2>();  // the popup's root is the player
+    Item1* rock = MakeItem(W(), "rock");
+    panel->ShowMobileDropUI(*rock);
+    EXPECT_FALSE(movement->canMove);
+    panel->HideUI();  // hides the popup but leaves the movement as it is
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_FALSE(movement->canMove);
+    panel->ShowMobileDropUI(*rock);
+    panel->HideMobileDropUI();
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_TRUE(movement->canMove);
 }
 
 TEST_F(ItemPanelTest, ASecondPanelRemovesItself) {
@@ -79,7 +95,11 @@ TEST_F(ItemPanelTest, ChargingAPartTakesItsCostSlotBySlotOrNothing) {
     const Case cases[] = {
         {"five from three and four", {{"stone", 5}}, {3, 4, 0}, true, {0, 2, 0}},
         {"five from two and two", {{"stone", 5}}, {2, 2, 0}, false, {2, 2, 0}},
-        {"two lines of one material share the units", {{"stone", 3}, {"stone", 3}}, {3, 2, 0}, false, {3, 2, 0}},
+        {"two lines of one material share the units",
+         {{"stone", 3}, {"stone", 3}},
+         {3, 2, 0},
+         false,
+         {3, 2, 0}},
         {"no cost", {}, {1, 0, 0}, true, {1, 0, 0}},
     };
     for (const Case& c : cases) {

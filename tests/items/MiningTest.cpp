@@ -167,7 +167,8 @@ TEST_F(MiningTest, AHitWithoutTheRightToolDoesNothing) {
         rock->needsToolToBeMined = true;
         if (c.toolNeededSet) rock->toolNeeded = MakeItem(world, "pickaxe");
         if (c.holdTool && c.toolHasStats) HoldTool(c.type, 5.0f);
-        if (c.holdTool && !c.toolHasStats) miner->otherInventory->slots[0]->AddUnits(*MakeItem(world, "stick"), 1);
+        if (c.holdTool && !c.toolHasStats)
+            miner->otherInventory->slots[0]->AddUnits(*MakeItem(world, "stick"), 1);
         Hit(*rock);
         EXPECT_FLOAT_EQ(rock->health, 1.0f);
         EXPECT_EQ(Ores(), 0u);

@@ -27,7 +27,8 @@ bool BuildingMaterials::UseMaterials(Inventory1& inventory) const {
     std::map<std::string, int> needs;
     for (const Recipe& entry : recipe) {
         if (!entry.material) {
-            Debug::LogError("A cost line of '" + gameObject().GetName() + "' has no material; nothing taken.");
+            Debug::LogError("A cost line of '" + gameObject().GetName() +
+                            "' has no material; nothing taken.");
             return false;
         }
         needs[entry.material->id] += entry.amount;

@@ -57,8 +57,10 @@ void GlobalItemDescription::ShowMobileDropUI(const Item1& item) {
         Debug::LogError("The item panel '" + gameObject().GetName() + "' has no drop and consume popup.");
         return;
     }
-    if (GameObject* button = mobileConsumeButton.Get()) button->SetActive(item.GetComponent<Consumable1>());
-    if (GameObject* button = mobileEquipButton.Get()) button->SetActive(item.GetComponent<GunID>());
+    if (GameObject* button = mobileConsumeButton.Get())
+        button->SetActive(item.GetComponent<Consumable1>() != nullptr);
+    if (GameObject* button = mobileEquipButton.Get())
+        button->SetActive(item.GetComponent<GunID>() != nullptr);
     if (Text* label = itemName2.Get()) label->text = item.itemName;
     if (Text* label = itemDescription2.Get()) label->text = item.itemDescription;
     if (ThirdPersonControllerV2* owner = PopupOwner()) {
@@ -105,7 +107,8 @@ void GlobalItemDescription::ShowRecipe(const std::string& _buildingName, const G
         slot->displayOnly = true;  // a cost is shown, never taken from here
         Item1* material = entry.material.Get();
         if (!material) {
-            Debug::LogError("Cost line " + std::to_string(i) + " of '" + _buildingName + "' has no material.");
+            Debug::LogError("Cost line " + std::to_string(i) + " of '" + _buildingName +
+                            "' has no material.");
             if (slot->item) slot->Clear();
             continue;
         }

@@ -32,9 +32,15 @@ void Inventory1::ConsumeSelectedWithKey() {
     HungerSystem* vitals = VitalsOf(*this);
     if (!vitals) return;
     switch (consumable->type) {
-        case Consumable1::ConsumableType::food: vitals->AddHunger(consumable->amount); break;
-        case Consumable1::ConsumableType::potion: vitals->AddHealth(consumable->amount); break;
-        case Consumable1::ConsumableType::drink: vitals->AddThrist(consumable->amount); break;
+        case Consumable1::ConsumableType::food:
+            vitals->AddHunger(consumable->amount);
+            break;
+        case Consumable1::ConsumableType::potion:
+            vitals->AddHealth(consumable->amount);
+            break;
+        case Consumable1::ConsumableType::drink:
+            vitals->AddThrist(consumable->amount);
+            break;
     }
     slot->RemoveOne();
 }

@@ -41,9 +41,9 @@ GameObject* Inventory1::MakeDrop(const Item1& dropped, bool networked, const glm
     const GameObject* entry = catalogue->GetItemByID(dropped.id);
     if (!entry) return nullptr;  // the catalogue logged it
     const glm::quat noRotation(1.0f, 0.0f, 0.0f, 0.0f);
-    GameObject* made = networked
-                           ? world().GetService<net::NetworkClient>().Instantiate(entry->TemplateName(), at, noRotation)
-                           : world().Instantiate(*entry, at, noRotation);
+    GameObject* made = networked ? world().GetService<net::NetworkClient>().Instantiate(entry->TemplateName(),
+                                                                                        at, noRotation)
+                                 : world().Instantiate(*entry, at, noRotation);
     if (!made) {
         Debug::LogError("'" + dropped.id + "' could not be made again from '" + entry->TemplateName() +
                         "'; it stays in the slot.");
@@ -115,8 +115,8 @@ void Inventory1::DropItem() {
 void Inventory1::DropMaterial(int slotIndex) {
     Debug::Log("Dropping");
     if (slotIndex < 0 || slotIndex >= static_cast<int>(slots.size())) {
-        Debug::LogError("Inventory '" + gameObject().GetName() + "' has no slot " + std::to_string(slotIndex) +
-                        " to drop from.");
+        Debug::LogError("Inventory '" + gameObject().GetName() + "' has no slot " +
+                        std::to_string(slotIndex) + " to drop from.");
         return;
     }
     InventorySlot1* slot = slots[static_cast<size_t>(slotIndex)].Get();

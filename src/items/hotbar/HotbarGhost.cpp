@@ -44,7 +44,8 @@ bool Inventory1::CastPlacementRay(glm::vec3& point) const {
 
 bool Inventory1::PlayerJumped() const {
     const Transform* owner = player.Get();
-    const auto* movement = owner ? owner->gameObject().GetComponentInChildren<ThirdPersonControllerV2>(true) : nullptr;
+    const auto* movement =
+        owner ? owner->gameObject().GetComponentInChildren<ThirdPersonControllerV2>(true) : nullptr;
     return movement && movement->jumped();
 }
 
@@ -154,9 +155,10 @@ void Inventory1::DestroyEmptyChildren(Transform& parent) {
         Transform* child = parent.Children()[static_cast<size_t>(i)];
         DestroyEmptyChildren(*child);
         const auto& components = child->gameObject().Components();
-        const auto alive = std::count_if(components.begin(), components.end(),
-                                         [](const auto& c) { return c->IsAlive(); });
-        if (child->ChildCount() == 0 && alive <= 1) child->gameObject().world().DestroyImmediate(&child->gameObject());
+        const auto alive =
+            std::count_if(components.begin(), components.end(), [](const auto& c) { return c->IsAlive(); });
+        if (child->ChildCount() == 0 && alive <= 1)
+            child->gameObject().world().DestroyImmediate(&child->gameObject());
     }
 }
 
@@ -164,18 +166,21 @@ bool Inventory1::CheckBoundsCollision(GameObject& obj) {
     GlobalItemDescription* panel = GlobalItemDescription::Instance();
     auto tint = [&](bool blocked) {
         if (!panel) return;
-        SetMaterialsRecursively(obj.transform(), blocked ? panel->cantBuildMaterial : panel->canBuildMaterial);
+        SetMaterialsRecursively(obj.transform(),
+                                blocked ? panel->cantBuildMaterial : panel->canBuildMaterial);
     };
     const Collider* own = obj.GetComponent<Collider>();
     if (!own) {
-        Debug::LogError("The ghost '" + obj.GetName() + "' has no collider to test its place with; it stays blocked.");
+        Debug::LogError("The ghost '" + obj.GetName() +
+                        "' has no collider to test its place with; it stays blocked.");
         tint(true);
         return true;
     }
     const Bounds bounds = own->GetBounds();
     const glm::vec3 half = glm::max(bounds.extents - glm::vec3(kTouchTolerance), glm::vec3(0.0f));
     PhysicsWorld& physics = world().GetService<PhysicsWorld>();
-    for (Collider* other : physics.OverlapBox(bounds.center, half, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kAllLayers)) {
+    for (Collider* other :
+         physics.OverlapBox(bounds.center, half, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), kAllLayers)) {
         const GameObject& otherObject = other->gameObject();
         // Copies of one template share a name; a ghost never blocks itself.
         if (otherObject.GetName() == obj.GetName() || InHierarchyOf(otherObject, obj)) continue;

@@ -68,7 +68,8 @@ void Inventory1::SelectSlot(int index) {
     paint(index, InventorySlot1::kSelected);
     selectedSlot = index;
 
-    if (IItemCarrier* carrier = Carrier()) carrier->AttachToolToCharacter(nextItem && nextItem->GetComponent<GunID>());
+    if (IItemCarrier* carrier = Carrier())
+        carrier->AttachToolToCharacter(nextItem && nextItem->GetComponent<GunID>());
 }
 
 void Inventory1::SetSlotSelectionToItem(const Item1& itemToSelect) {

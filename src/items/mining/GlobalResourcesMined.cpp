@@ -21,7 +21,8 @@ void GlobalResourcesMined::Awake() {
 }
 
 void GlobalResourcesMined::UnlockResourceRobot(const Resource& resource) {
-    if (std::find(allResourcesIDs.begin(), allResourcesIDs.end(), resource.id) != allResourcesIDs.end()) return;
+    if (std::find(allResourcesIDs.begin(), allResourcesIDs.end(), resource.id) != allResourcesIDs.end())
+        return;
     allResourcesIDs.push_back(resource.id);
     platform::Debug::Log("New resource mined!");
     if (NewResourceMinedEvent.HasSubscribers()) NewResourceMinedEvent.Raise();

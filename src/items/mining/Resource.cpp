@@ -17,7 +17,8 @@ void Resource::Start() {
     if (transform().ChildCount() > 0) {
         visual = &transform().Children().front()->gameObject();
     } else {
-        Debug::LogError("The resource '" + gameObject().GetName() + "' has no visual child to hide when it runs out.");
+        Debug::LogError("The resource '" + gameObject().GetName() +
+                        "' has no visual child to hide when it runs out.");
     }
     col = GetComponent<Collider>();
     initialHealth = health;
@@ -36,7 +37,8 @@ bool Resource::MiningPower(GameObject& go, float& power) const {
     const auto* miner = go.GetComponent<TestCharacterController>();
     const Inventory1* equipment = miner ? miner->otherInventory.Get() : nullptr;
     if (!equipment) {
-        Debug::LogError("'" + go.GetName() + "' has no equipment to mine '" + gameObject().GetName() + "' with.");
+        Debug::LogError("'" + go.GetName() + "' has no equipment to mine '" + gameObject().GetName() +
+                        "' with.");
         return false;
     }
     const InventorySlot1* hand = equipment->slots.empty() ? nullptr : equipment->slots.front().Get();
@@ -80,7 +82,8 @@ void Resource::EjectMaterial(GameObject* player) {
         --currentAmount;
         if (currentAmount < 0) OnResourceFinished(player);
     }
-    if (GlobalResourcesMined* registry = GlobalResourcesMined::Instance()) registry->UnlockResourceRobot(*this);
+    if (GlobalResourcesMined* registry = GlobalResourcesMined::Instance())
+        registry->UnlockResourceRobot(*this);
     if (ejectOnDepleted) return;
     DropCopy(material, player);
     for (const std::string& other : otherMaterials) DropCopy(other, player);
@@ -129,9 +132,11 @@ void Resource::DropCopy(const std::string& templateName, GameObject* player) {
     const glm::vec3 at = transform().GetPosition() + glm::vec3(x, 2.0f, z);
     GameObject* drop = world().Instantiate(templateName, at);
     if (!drop) {
-        Debug::LogError("The resource '" + gameObject().GetName() + "' could not drop '" + templateName + "'.");
+        Debug::LogError("The resource '" + gameObject().GetName() + "' could not drop '" + templateName +
+                        "'.");
         return;
     }
     if (!player) return;
-    if (auto* miner = player->GetComponent<TestCharacterController>()) miner->flyToMeItems.emplace_back(&drop->transform());
+    if (auto* miner = player->GetComponent<TestCharacterController>())
+        miner->flyToMeItems.emplace_back(&drop->transform());
 }

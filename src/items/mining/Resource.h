@@ -26,7 +26,7 @@ public:
     bool ejectsMaterialAutomatically = false;
     float ejectMaterialAutomaticallyTime = 0.0f;
     bool needsToolToBeMined = false;
-    bool ejectOnDepleted = false;  // drops only when finished, 1 to 4 of `material`
+    bool ejectOnDepleted = false;     // drops only when finished, 1 to 4 of `material`
     platform::Ref<Item1> toolNeeded;  // must be set when a tool is needed; only its presence counts
     float health = 1.0f;
     float initialHealth = 1.0f;
@@ -34,8 +34,8 @@ public:
     float respawnTimer = 0.0f;
     float ejectTimer = 0.0f;
     int initialAmount = 0;
-    int currentAmount = 0;  // ejections left; below 0 once finished
-    std::string hitVFX;     // effect template shown at each hit, or empty
+    int currentAmount = 0;                       // ejections left; below 0 once finished
+    std::string hitVFX;                          // effect template shown at each hit, or empty
     platform::Ref<platform::GameObject> visual;  // the first child: what is shown
     platform::Ref<platform::Collider> col;
     ToolStats::ToolType toolTypeNeeded = ToolStats::ToolType::pickaxe;
