@@ -6,6 +6,7 @@
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/ItemDragHandler.h"
+#include "items/hotbar/GlobalItemDescription.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
@@ -28,6 +29,8 @@ constexpr Color kStickKnob{1.0f, 1.0f, 1.0f, 0.55f};
 constexpr Color kFireColour{0.8f, 0.2f, 0.15f, 0.85f};
 constexpr Color kActionColour{0.2f, 0.3f, 0.45f, 0.85f};
 constexpr Color kBoostColour{0.55f, 0.4f, 0.1f, 0.9f};
+constexpr Color kItemColour{0.25f, 0.35f, 0.3f, 0.9f};
+constexpr Color kCloseColour{0.35f, 0.35f, 0.4f, 0.95f};
 constexpr Color kStartColour{0.15f, 0.55f, 0.25f, 0.95f};
 constexpr Color kPanelColour{0.05f, 0.06f, 0.1f, 0.8f};
 constexpr Color kHealthColour{0.8f, 0.15f, 0.15f, 1.0f};
@@ -66,6 +69,12 @@ void BuildControls(PlayerHud& hud, Transform& canvas) {
     hud.use = AddButton(t, "UseButton", "USE (E)",
                         {kBottomRight, kBottomRight, glm::vec2(-40.0f, 210.0f), glm::vec2(150.0f, 90.0f)},
                         kActionColour, 24.0f);
+    hud.consume = AddButton(t, "ConsumeButton", "CONSUME (C)",
+                            {kBottomRight, kBottomRight, glm::vec2(-40.0f, 320.0f), glm::vec2(150.0f, 60.0f)},
+                            kItemColour, 20.0f);
+    hud.drop = AddButton(t, "DropButton", "DROP (G)",
+                         {kBottomRight, kBottomRight, glm::vec2(-40.0f, 390.0f), glm::vec2(150.0f, 60.0f)},
+                         kItemColour, 20.0f);
     hud.sword = AddButton(t, "SwordButton", "SWORD",
                           {kBottomRight, kBottomRight, glm::vec2(-210.0f, 170.0f), glm::vec2(110.0f, 60.0f)},
                           kBoostColour, 20.0f);
@@ -127,6 +136,59 @@ void BuildShopPanel(PlayerHud& hud, Transform& canvas) {
           {kBottom, kBottom, glm::vec2(0.0f, 8.0f), glm::vec2(400.0f, 30.0f)});
     panel->SetActive(false);
     hud.shopPanel = panel;
+}
+
+// The item panel: a description card at the right edge, and the drop and consume popup in the middle.
+void BuildItemPanel(PlayerHud& hud, Transform& canvas) {
+    GameObject* holder = Stretched(canvas, "ItemPanel");
+    auto* panel = holder->AddComponent<GlobalItemDescription>();
+    hud.itemPanel = panel;
+
+    GameObject* card = Widget(
+        holder->transform(), "Description",
+        {glm::vec2(1.0f, 0.5f), glm::vec2(1.0f, 0.5f), glm::vec2(-20.0f, 60.0f), glm::vec2(320.0f, 200.0f)});
+    AddImage(*card, kPanelColour, false);
+    GameObject* icon =
+        Widget(card->transform(), "Icon", {kTopLeft, kTopLeft, glm::vec2(12.0f, -12.0f), glm::vec2(64.0f)});
+    panel->icon = AddImage(*icon, Color(1.0f), false);
+    panel->itemName = Label(card->transform(), "Name", "", 24.0f,
+                            {kTopLeft, kTopLeft, glm::vec2(88.0f, -12.0f), glm::vec2(220.0f, 64.0f)},
+                            TextAnchor::MiddleLeft);
+    panel->itemDescription = Label(card->transform(), "Text", "", 18.0f,
+                                   {kTopLeft, kTopLeft, glm::vec2(12.0f, -88.0f), glm::vec2(296.0f, 100.0f)},
+                                   TextAnchor::UpperLeft);
+    card->SetActive(false);
+    panel->parent = card;
+
+    GameObject* popup = Widget(holder->transform(), "DropConsumePopup",
+                               {kCentre, kCentre, glm::vec2(0.0f, 40.0f), glm::vec2(460.0f, 230.0f)});
+    AddImage(*popup, kPanelColour, true);
+    Transform& p = popup->transform();
+    panel->itemName2 =
+        Label(p, "Name", "", 28.0f, {kTop, kTop, glm::vec2(0.0f, -12.0f), glm::vec2(430.0f, 40.0f)});
+    panel->itemDescription2 =
+        Label(p, "Text", "", 18.0f, {kTop, kTop, glm::vec2(0.0f, -56.0f), glm::vec2(430.0f, 80.0f)},
+              TextAnchor::UpperCenter);
+    const glm::vec2 buttonSize(100.0f, 56.0f);
+    hud.popupConsume =
+        AddButton(p, "ConsumeButton", "CONSUME", {kBottom, kBottom, glm::vec2(-165.0f, 16.0f), buttonSize},
+                  kItemColour, 18.0f);
+    hud.popupEquip = AddButton(p, "EquipButton", "EQUIP",
+                               {kBottom, kBottom, glm::vec2(-55.0f, 16.0f), buttonSize}, kItemColour, 18.0f);
+    hud.popupDrop = AddButton(p, "DropButton", "DROP",
+                              {kBottom, kBottom, glm::vec2(55.0f, 16.0f), buttonSize}, kItemColour, 18.0f);
+    Button* close = AddButton(p, "CloseButton", "CLOSE",
+                              {kBottom, kBottom, glm::vec2(165.0f, 16.0f), buttonSize}, kCloseColour, 18.0f);
+    close->onClick.AddCall(panel, "HideMobileDropUI");
+    panel->mobileConsumeButton = &hud.popupConsume->gameObject();
+    panel->mobileEquipButton = &hud.popupEquip->gameObject();
+    popup->SetActive(false);
+    panel->mobileDropConsumeUI = popup;
+
+    // The turret ghost is tinted by whether its place is free.
+    panel->canBuildMaterial = Material::Create("GhostFree", Color(0.2f, 0.9f, 0.3f, 0.45f));
+    panel->cantBuildMaterial = Material::Create("GhostBlocked", Color(0.95f, 0.2f, 0.15f, 0.45f));
+    panel->mobileUI = hud.controls;
 }
 
 Inventory1* SlotRow(Transform& canvas, const std::string& name, int slots, const Placement& at) {
@@ -209,6 +271,13 @@ PlayerHud BuildPlayerHud(Transform& root) {
     BuildShopPanel(hud, t);
     BuildSlots(hud, t);
     BuildControls(hud, t);
+    BuildItemPanel(hud, t);
+    // The hotbar's buttons, on the controls and on the popup.
+    hud.consume->onClick.AddCall(hud.hotbar, "Consume");
+    hud.drop->onClick.AddCall(hud.hotbar, "ItemDropUI");
+    hud.popupConsume->onClick.AddCall(hud.hotbar, "Consume");
+    hud.popupEquip->onClick.AddCall(hud.hotbar, "Equip");
+    hud.popupDrop->onClick.AddCall(hud.hotbar, "DropItemUI");
     hud.gameOver = BuildGameOverScreen(t);
     return hud;
 }

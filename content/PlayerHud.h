@@ -7,6 +7,7 @@
 #include "platform/ui/Selectable.h"
 
 class FixedTouchField;
+class GlobalItemDescription;
 class Inventory1;
 class OnShootDown;
 class ScoreUIManager;
@@ -29,6 +30,8 @@ struct PlayerHud {
     platform::Button* jump = nullptr;
     platform::Button* sword = nullptr;
     platform::Button* shield = nullptr;
+    platform::Button* consume = nullptr;  // the hotbar's selected item: eaten, drunk or used
+    platform::Button* drop = nullptr;     // dropped in front, or a turret placed through its ghost
     platform::Image* healthBar = nullptr;
     platform::Text* healthText = nullptr;
     platform::Image* hungerBar = nullptr;  // each need bar sits in its own frame, hidden as a whole
@@ -37,7 +40,11 @@ struct PlayerHud {
     platform::Text* levelText = nullptr;
     WavesUI* waveLabel = nullptr;
     WavesUI* enemiesLabel = nullptr;
-    platform::Button* startWave = nullptr;  // shown to the master client until the fight starts
+    platform::Button* startWave = nullptr;       // shown to the master client until the fight starts
+    GlobalItemDescription* itemPanel = nullptr;  // descriptions, the drop and consume popup, ghost tints
+    platform::Button* popupConsume = nullptr;
+    platform::Button* popupEquip = nullptr;
+    platform::Button* popupDrop = nullptr;
     platform::GameObject* shopPanel = nullptr;
     platform::Text* shopPrice = nullptr;
     Inventory1* hotbar = nullptr;

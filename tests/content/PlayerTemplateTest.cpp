@@ -9,6 +9,7 @@
 
 #include "content/Guns.h"
 #include "content/PlayerTemplate.h"
+#include "items/GameItems.h"
 #include "items/Inventory1.h"
 #include "items/Item1.h"
 #include "match/flow/NetworkHandler.h"
@@ -71,6 +72,10 @@ protected:
         ground->SetLayer(content::layers::kGround);
         ground->AddComponent<BoxCollider>(glm::vec3(200, 1, 200), glm::vec3(0, -0.5f, 0));
         w.CreateGameObject("Profile")->AddComponent<TheGameManager>();
+        // The catalogue that dropped items are made again from.
+        auto* catalogue = w.CreateGameObject("GameItems")->AddComponent<GameItems>();
+        for (const content::GunSpec& gun : content::Guns())
+            catalogue->items.emplace_back(w.Prototype(gun.templateName));
         w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
     }
 
@@ -247,6 +252,20 @@ TEST_F(PlayerTemplateTest, HoldingFireShootsTheStarterPistolAtWhatIsInFrontOfThe
         EXPECT_GT(inHand->transform().GetChild(0)->gameObject().GetComponent<ParticleSystem>()->PlayCount(),
                   1);
     }
+
+    // The drop button puts the pistol down in front of the character, for everyone to see.
+    Click(0, ScreenRectOf(owner, "MobileUI/DropButton").Center());
+    room->Step(3);
+    EXPECT_FALSE(owner->testCharController->HasGun());
+    auto pistolsNear = [](ThirdPersonControllerV2* c, const glm::vec3& at) {
+        int near = 0;
+        for (Item1* item : c->world().FindObjectsOfType<Item1>()) {
+            if (item->id == "pistol" && glm::distance(item->transform().GetPosition(), at) < 6.0f) ++near;
+        }
+        return near;
+    };
+    EXPECT_EQ(pistolsNear(owner, owner->transform().GetPosition()), 1);
+    EXPECT_EQ(pistolsNear(copy, owner->transform().GetPosition()), 1);
 }
 
 TEST_F(PlayerTemplateTest, TheScreenTakesUpTheDirectorAndTheRacksThatComeAfterTheCharacter) {
