@@ -138,7 +138,7 @@ void BuildShopPanel(PlayerHud& hud, Transform& canvas) {
     hud.shopPanel = panel;
 }
 
-// The item panel: a description card at the right edge, and the drop and consume popup in the middle.
+// The item panel: a description card at the left edge, and the drop and consume popup in the middle.
 void BuildItemPanel(PlayerHud& hud, Transform& canvas) {
     GameObject* holder = Stretched(canvas, "ItemPanel");
     auto* panel = holder->AddComponent<GlobalItemDescription>();
@@ -146,7 +146,7 @@ void BuildItemPanel(PlayerHud& hud, Transform& canvas) {
 
     GameObject* card = Widget(
         holder->transform(), "Description",
-        {glm::vec2(1.0f, 0.5f), glm::vec2(1.0f, 0.5f), glm::vec2(-20.0f, 60.0f), glm::vec2(320.0f, 200.0f)});
+        {glm::vec2(0.0f, 0.5f), glm::vec2(0.0f, 0.5f), glm::vec2(20.0f, 40.0f), glm::vec2(320.0f, 200.0f)});
     AddImage(*card, kPanelColour, false);
     GameObject* icon =
         Widget(card->transform(), "Icon", {kTopLeft, kTopLeft, glm::vec2(12.0f, -12.0f), glm::vec2(64.0f)});
