@@ -1,5 +1,6 @@
 #include "content/GameContent.h"
 
+#include "content/MenuScenes.h"
 #include "content/PlayerTemplate.h"
 
 #include "platform/core/World.h"
@@ -8,6 +9,7 @@ namespace content {
 
 void RegisterGameContent(platform::World& world) {
     // Each area of the game registers its own scenes and templates here.
+    RegisterMenuScenes(world);
     RegisterPlayerTemplates(world);
 }
 

@@ -9,6 +9,8 @@ platform::PerWorld<platform::Ref<TheGameManager>> TheGameManager::_instance;
 
 TheGameManager* TheGameManager::Instance() { return _instance->Get(); }
 
+TheGameManager::TheGameManager() { RegisterMethod("UpdatePlayerName", &TheGameManager::UpdatePlayerName); }
+
 void TheGameManager::Awake() {
     TheGameManager* registered = _instance->Get();
     if (registered && registered != this) {

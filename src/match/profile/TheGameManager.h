@@ -15,6 +15,8 @@ public:
     // The registered profile, or nullptr; nothing is searched or created.
     static TheGameManager* Instance();
 
+    TheGameManager();
+
     std::string playerName;                        // empty until the nickname field reports one
     platform::Ref<platform::InputField> inputField;  // the lobby's nickname field
     int characterSelected = 0;                     // the upgrade level whose model the player shows

@@ -246,4 +246,33 @@ TEST(ConnectionTest, NoServerThereEndsInConnectFailed) {
     EXPECT_FALSE(listener->Saw("Connected"));
 }
 
+// A menu that connects on its way in may open on a connection that is still up: it must hear that
+// matchmaking is ready, once, instead of waiting for a greeting that never comes. In a room, nothing.
+TEST(ConnectionTest, ConnectingAgainOnALiveConnectionAnnouncesMatchmakingOnceMore) {
+    RoomOfWorlds room(1, RoomOfWorlds::Transport::InProcess, RoomOfWorlds::DefaultConfig(TestRegistry()));
+    Listener* listener = PrepareDevice(room.World(0));
+    NetworkClient& client = room.Client(0);
+    ASSERT_TRUE(room.ConnectAll());
+    ASSERT_TRUE(client.JoinLobby("customLobby"));
+    ASSERT_TRUE(room.StepUntil([&] { return client.InLobby(); }));
+    const auto readies = [&] {
+        return std::count(listener->events.begin(), listener->events.end(), "Ready");
+    };
+    ASSERT_EQ(readies(), 1);
+
+    EXPECT_TRUE(client.ConnectUsingSettings());
+    room.Step(3);
+    EXPECT_EQ(readies(), 2);
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_FALSE(listener->Saw("Disconnected ClientRequest"));
+
+    ASSERT_TRUE(client.CreateRoom("kept"));
+    EXPECT_FALSE(client.ConnectUsingSettings());  // a room request is under way
+    ASSERT_TRUE(room.StepUntil([&] { return client.InRoom(); }));
+    EXPECT_FALSE(client.ConnectUsingSettings());
+    room.Step(3);
+    EXPECT_EQ(readies(), 2);
+    EXPECT_EQ(client.CurrentRoom()->Name(), "kept");
+}
+
 }  // namespace

@@ -51,6 +51,13 @@ NetworkClient::~NetworkClient() {
 // Connection
 
 bool NetworkClient::ConnectUsingSettings() {
+    if (state_ == State::Connected && !room_ && !pendingRoomRequest_) {
+        // A menu that connects on its way in may open while the connection is still up (back from
+        // the lobby): it is told again that matchmaking is ready, or it would wait for ever.
+        world_.GetLog().Info("Already connected to the multiplayer service; ready for matchmaking.");
+        announceReady_ = true;
+        return true;
+    }
     if (state_ != State::Disconnected) {
         world_.GetLog().Warning("Already connected or connecting to the multiplayer service.");
         return false;
@@ -125,6 +132,10 @@ void NetworkClient::Dispatch() {
         ClientTransport::Event event = std::move(queue_.front());
         queue_.pop_front();
         Handle(event);
+    }
+    if (announceReady_ && queue_.empty() && !held_) {
+        announceReady_ = false;
+        if (IsConnectedAndReady()) Notify([](NetworkedComponent& c) { c.OnReadyForMatchmaking(); });
     }
 }
 

@@ -66,6 +66,8 @@ public:
     ConnectionSettings& Settings() { return settings_; }
 
     // ---- connection ----
+    // Starts connecting. Already connected and free for matchmaking, it connects nothing and the
+    // ready-for-matchmaking notification comes again at the next network dispatch.
     bool ConnectUsingSettings();
     // Connected to the server and greeted by it.
     bool IsConnected() const { return state_ == State::Connected; }
@@ -172,6 +174,7 @@ private:
     bool inLobby_ = false;
     std::string lobby_;
     bool pendingRoomRequest_ = false;
+    bool announceReady_ = false;  // a connect request found the connection up and ready
 
     Player offlinePlayer_;  // the local player outside rooms
     std::unique_ptr<NetworkRoom> room_;
