@@ -1,28 +1,19 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
 class Transform;
-class World;
 }  // namespace platform
 
 namespace content {
 
-// One look per character model of the upgrade levels (level 0 to the last level of the upgrade
-// table); the profile's `characterSelected` names one of them.
-inline constexpr int kCharacterLooks = 4;
-
-// The skin materials of this device, in the order the character menu offers them. They are shared
-// by identity: the profile's chosen material is found among the character's materials by comparing
-// pointers, so the menu and the character must both take them from here.
-const std::vector<std::shared_ptr<platform::Material>>& SkinMaterials(platform::World& world);
-
-// Builds the looks under `root` (look 0 shown, the others hidden) and returns their renderers.
+// Builds the character's looks under `root`, one per upgrade level as in the character menu (a
+// broader body and one more badge per level, in the default skin), look 0 shown and the others
+// hidden, and returns their renderers. Each look is the renderer's own object, so that showing one
+// look hides the others whole.
 std::vector<platform::SkinnedMeshRenderer*> BuildCharacterLooks(platform::Transform& root);
 
 }  // namespace content

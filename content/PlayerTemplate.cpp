@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/CharacterLinks.h"
+#include "content/CharacterLooks.h"
 #include "content/Guns.h"
 #include "content/PlayerHud.h"
 #include "content/PlayerLooks.h"
@@ -204,7 +205,6 @@ void WireScreen(const PlayerHud& hud, ThirdPersonControllerV2& tpc, TestCharacte
 }
 
 void BuildCharacter(GameObject& root) {
-    World& w = root.world();
     root.SetTag("Player");
     root.SetLayer(layers::kPlayer);
     root.AddComponent<net::NetworkView>();
@@ -259,7 +259,7 @@ void BuildCharacter(GameObject& root) {
     tpc->powerUP = powerUps.sword;
     tpc->powerUP2 = powerUps.shield;
     for (SkinnedMeshRenderer* look : looks) tpc->skins.emplace_back(look);
-    tpc->skinsMaterials = SkinMaterials(w);
+    tpc->skinsMaterials = looks::SkinMaterials();
     tpc->starterGun = StarterGun().templateName;
     tpc->startGameWaveButton = &hud.startWave->gameObject();
     equipment->mainController = tpc;

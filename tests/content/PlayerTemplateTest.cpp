@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "content/CharacterLooks.h"
 #include "content/Guns.h"
 #include "content/PlayerTemplate.h"
 #include "items/GameItems.h"
@@ -123,7 +124,20 @@ protected:
 };
 
 TEST_F(PlayerTemplateTest, TheOwnersCopyHasTheCameraAndTheScreenAndTheRemoteCopyHidesThem) {
+    // The skin chosen in the character menu is one of the shared skin materials.
+    {
+        World::Scope scope(W(0));
+        TheGameManager::Instance()->characterSelected = 2;
+        TheGameManager::Instance()->materialSkin = content::looks::SkinMaterials()[1];
+    }
     ASSERT_NO_FATAL_FAILURE(SpawnOwnerAndCopy());
+    for (ThirdPersonControllerV2* c : {owner, copy}) {
+        SCOPED_TRACE(c->world().Name());
+        ASSERT_EQ(c->skins.size(), 4u);
+        for (size_t i = 0; i < c->skins.size(); ++i)
+            EXPECT_EQ(c->skins[i]->gameObject().activeSelf(), i == 2);
+        EXPECT_EQ(c->skins[2]->GetMaterial(), content::looks::SkinMaterials()[1]);
+    }
     ThirdPersonControllerV2* second = Spawn(1, glm::vec3(3, 0.05f, 0));
     ASSERT_NE(second, nullptr);
     room->Step(5);
