@@ -2,6 +2,7 @@
 
 #include "content/MenuScenes.h"
 #include "content/PlayerTemplate.h"
+#include "content/StoreWindow.h"
 
 #include "platform/core/World.h"
 
@@ -10,6 +11,7 @@ namespace content {
 void RegisterGameContent(platform::World& world) {
     // Each area of the game registers its own scenes and templates here.
     RegisterMenuScenes(world);
+    RegisterStoreTemplates(world);
     RegisterPlayerTemplates(world);
 }
 

@@ -4,6 +4,7 @@
 
 #include "content/CharacterLooks.h"
 #include "content/MenuWidgets.h"
+#include "content/StoreWindow.h"
 #include "match/flow/LevelChange.h"
 #include "match/flow/LoadingMap.h"
 #include "match/flow/NetworkHandler.h"
@@ -145,6 +146,7 @@ void BuildMenuMain(World& world) {
                     kConnectingScene);
     CharacterSelectionController* menu = MakeCharacterMenu(world, *canvas);
     MakeOpenCharacterButton(*canvas, *menu, glm::vec2(kLeftColumn, -90.0f));
+    AddStoreWindow(*canvas, glm::vec2(kLeftColumn, -170.0f));
 }
 
 // Past the main menu, losing the connection (or never getting one) leads back to it.

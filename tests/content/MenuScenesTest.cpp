@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "content/MenuScenes.h"
+#include "content/StoreWindow.h"
+#include "identity/store/IAPsTracker.h"
 #include "match/flow/NetworkHandler.h"
 #include "match/lobby/DisconnectToServer.h"
 #include "match/profile/TheGameManager.h"
@@ -42,6 +44,7 @@ protected:
     void SetUp() override {
         device.GetService<Screen>().SetResolution(1280, 720);
         content::RegisterMenuScenes(device);
+        content::RegisterStoreTemplates(device);
         // A stand-in for the game scene: it only needs to send every disconnect to the main menu.
         device.Scenes().Register(content::kGameScene, [](World& w) {
             w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
@@ -206,6 +209,38 @@ TEST_F(MenuScenesTest, PlayAfterBackingOutOfTheLobbyStillReachesAGame) {
     Click("PlayButton");
     ASSERT_TRUE(ReachScene(content::kGameScene));
     EXPECT_TRUE(network().InRoom());
+}
+
+TEST_F(MenuScenesTest, TheStoreSellsBoostPacksFromItsCards) {
+    GameObject* kept = device.CreateGameObject("Purchases");
+    device.DontDestroyOnLoad(kept);
+    IAPsTracker* tracker = kept->AddComponent<IAPsTracker>();
+    std::map<std::string, CloudValue> owned{{"iap_boost1", CloudValue("2")}, {"iap_boost2", CloudValue("0")},
+                                            {"support_project1", CloudValue("False")},
+                                            {"support_project2", CloudValue("False")},
+                                            {"support_project3", CloudValue("False")}};
+    auto save = device.GetService<OnlineServices>().ForceSaveAsync(std::move(owned));
+    ASSERT_TRUE(room.StepUntil([&] { return save.IsCompleted(); }));
+
+    EXPECT_FALSE(Shown("MenuCanvas/StoreWindow"));
+    Click("StoreButton");
+    ASSERT_TRUE(Shown("MenuCanvas/StoreWindow/Boosts"));
+    EXPECT_FALSE(Shown("MenuCanvas/StoreWindow/Supporters")) << "the window opens on the first tab";
+    room.Step(3);
+    EXPECT_EQ(device.Find("Boost1Amount")->GetComponent<Text>()->text, "2");
+    Click("MenuCanvas/StoreWindow/Boosts/Cards/Sword boost/Buy");
+    room.Step(3);
+    EXPECT_EQ(tracker->boost1amount, 7);
+    EXPECT_EQ(device.Find("Boost1Amount")->GetComponent<Text>()->text, "7");
+
+    Click("SupportersTab");
+    Click("SilverButton");
+    room.Step(3);
+    EXPECT_TRUE(tracker->subscriptionSilver);
+    EXPECT_FALSE(Shown("MenuCanvas/StoreWindow/Supporters/SilverButton")) << "an owned tier is not sold again";
+    EXPECT_TRUE(Shown("MenuCanvas/StoreWindow/Supporters/GoldButton"));
+    Click("MenuCanvas/StoreWindow/CloseButton");
+    EXPECT_FALSE(Shown("MenuCanvas/StoreWindow"));
 }
 
 }  // namespace

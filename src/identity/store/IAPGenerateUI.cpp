@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UiRect.h"
 
 using namespace platform;
 
@@ -37,7 +38,11 @@ GameObject* IAPGenerateUI::GenerateCard(int index, const std::string& id) {
         Debug::LogError("The store card template '" + cardPrefab + "' does not exist.");
         return nullptr;
     }
-    card->transform().SetLocalPosition(glm::vec3(0.0f, -kCardSpacing * static_cast<float>(index), 0.0f));
+    const glm::vec3 place(0.0f, -kCardSpacing * static_cast<float>(index), 0.0f);
+    card->transform().SetLocalPosition(place);
+    // A card on a canvas is placed by its layout rectangle: from the middle of the content, as the
+    // local position would place it.
+    if (UiRect* rect = card->GetComponent<UiRect>()) rect->anchoredPosition = glm::vec2(place);
     card->transform().SetLocalScale(glm::vec3(1.0f));
     card->SetName(At(name, index));
     cards_.emplace_back(card);
