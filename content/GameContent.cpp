@@ -2,14 +2,15 @@
 
 #include "content/MenuScenes.h"
 #include "content/PlayerTemplate.h"
+#include "content/SignInScene.h"
 #include "content/StoreWindow.h"
-
 #include "platform/core/World.h"
 
 namespace content {
 
 void RegisterGameContent(platform::World& world) {
     // Each area of the game registers its own scenes and templates here.
+    RegisterSignInScene(world);
     RegisterMenuScenes(world);
     RegisterStoreTemplates(world);
     RegisterPlayerTemplates(world);

@@ -1,5 +1,7 @@
 #include "persistence/UGSInitialization.h"
 
+#include "identity/signin/UI_ConnectSocial_Logic.h"
+#include "platform/async/Owned.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -45,11 +47,15 @@ void UGSInitialization::SetupEvents() {
     services.Expired().Add([] {}, this);
 }
 
-void UGSInitialization::SignInAnonymously() { platform::FireAndForget(SignInAnonymouslyAsync()); }
+void UGSInitialization::SignInAnonymously() {
+    // Run as this component's own work: the step after the sign-in must not run on a destroyed copy.
+    platform::FireAndForget(platform::StartAsOwner(*this, [this] { return SignInAnonymouslyAsync(); }));
+}
 
 platform::Task<void> UGSInitialization::SignInAnonymouslyAsync() {
     try {
         co_await Services().SignInAnonymouslyAsync();
+        UI_ConnectSocial_Logic::ShowAfterSignIn(world());
     } catch (const platform::AuthenticationException&) {
         co_return;
     } catch (const platform::RequestFailedException&) {

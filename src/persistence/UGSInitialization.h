@@ -18,8 +18,8 @@ public:
     void SetupEvents();
     // For the anonymous sign-in button: starts the sign-in and returns at once.
     void SignInAnonymously();
-    // Signs in anonymously. An authentication failure or a failed request ends it silently, so the
-    // button can simply be pressed again.
+    // Signs in anonymously, then shows the connect-social screen. An authentication failure or a
+    // failed request ends it silently, so the button can simply be pressed again.
     platform::Task<void> SignInAnonymouslyAsync();
 
 private:

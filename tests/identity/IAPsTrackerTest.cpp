@@ -10,8 +10,10 @@ namespace {
 class IAPsTrackerTest : public test_support::WorldFixture {};
 
 TEST_F(IAPsTrackerTest, OnePerDeviceSurvivingSceneLoads) {
-    world.Scenes().Register("First", [](World& w) { w.CreateGameObject("tracker")->AddComponent<IAPsTracker>(); });
-    world.Scenes().Register("Second", [](World& w) { w.CreateGameObject("tracker")->AddComponent<IAPsTracker>(); });
+    world.Scenes().Register("First",
+                            [](World& w) { w.CreateGameObject("tracker")->AddComponent<IAPsTracker>(); });
+    world.Scenes().Register("Second",
+                            [](World& w) { w.CreateGameObject("tracker")->AddComponent<IAPsTracker>(); });
     world.LoadScene("First");
     Step();
     IAPsTracker* first = IAPsTracker::instance.Get().Get();
@@ -24,7 +26,8 @@ TEST_F(IAPsTrackerTest, OnePerDeviceSurvivingSceneLoads) {
     Step(2);
     EXPECT_EQ(IAPsTracker::instance.Get().Get(), first) << "the first tracker stays, with its values";
     EXPECT_EQ(first->boost1amount, 5);
-    EXPECT_EQ(world.FindObjectsOfType<IAPsTracker>().size(), 1u) << "the copy in the new scene removed itself";
+    EXPECT_EQ(world.FindObjectsOfType<IAPsTracker>().size(), 1u)
+        << "the copy in the new scene removed itself";
 }
 
 }  // namespace

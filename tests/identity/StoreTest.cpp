@@ -74,7 +74,8 @@ protected:
         auto* listener = card->AddComponent<BuyingConsumables>();
         listener->powerup1amount = world.CreateGameObject("Boost1", &card->transform())->AddComponent<Text>();
         listener->powerup2amount = world.CreateGameObject("Boost2", &card->transform())->AddComponent<Text>();
-        listener->isSubscribedText = world.CreateGameObject("Status", &card->transform())->AddComponent<Text>();
+        listener->isSubscribedText =
+            world.CreateGameObject("Status", &card->transform())->AddComponent<Text>();
         Step(3);
         return listener;
     }
@@ -89,8 +90,11 @@ protected:
 };
 
 TEST_F(StoreTest, BoostPacksAddFiveAndAreSaved) {
-    Store({{"iap_boost1", CloudValue("3")}, {"iap_boost2", CloudValue("0")}, {"support_project1", CloudValue("False")},
-           {"support_project2", CloudValue("False")}, {"support_project3", CloudValue("False")}});
+    Store({{"iap_boost1", CloudValue("3")},
+           {"iap_boost2", CloudValue("0")},
+           {"support_project1", CloudValue("False")},
+           {"support_project2", CloudValue("False")},
+           {"support_project3", CloudValue("False")}});
     BuyingConsumables* card = Card();
     EXPECT_THAT(world.GetLog(), HasLogEntry(LogLevel::Info, "In-App Purchasing successfully initialized"));
     EXPECT_EQ(tracker->boost1amount, 3) << "the card restored the purchases when it started";
@@ -127,7 +131,8 @@ TEST_F(StoreTest, SupporterTierIsSavedAndItsButtonHidden) {
     EXPECT_EQ(Stored({"support_project2"})["support_project2"], "True");
     EXPECT_THAT(world.GetLog(), HasLogEntry(LogLevel::Info, "Saving silver"));
     // The desktop store's receipts carry no subscription data.
-    EXPECT_THAT(card->isSubscribedText->text, ::testing::StartsWith("Couldn't retrieve subscription information"));
+    EXPECT_THAT(card->isSubscribedText->text,
+                ::testing::StartsWith("Couldn't retrieve subscription information"));
     EXPECT_THAT(card->isSubscribedText->text, ::testing::HasSubstr("Your store: \"DesktopStore\"\n\n"));
     EXPECT_THAT(card->isSubscribedText->text, ::testing::EndsWith("For more information, see README.md"));
     Step();
@@ -160,9 +165,11 @@ TEST_F(StoreTest, FailuresAreLoggedAndGrantNothing) {
     store->failOpen = true;
     store->openMessage = "no network";
     BuyingConsumables* early = Card();
-    EXPECT_THAT(world.GetLog(),
-                HasLogEntry(LogLevel::Info,
-                            "Purchasing failed to initialize. Reason: PurchasingUnavailable. More details: no network"));
+    EXPECT_THAT(
+        world.GetLog(),
+        HasLogEntry(
+            LogLevel::Info,
+            "Purchasing failed to initialize. Reason: PurchasingUnavailable. More details: no network"));
     early->BuyPowerUp1();  // no controller: nothing happens
     Step(3);
     EXPECT_EQ(tracker->boost1amount, 0);
@@ -172,27 +179,31 @@ TEST_F(StoreTest, FailuresAreLoggedAndGrantNothing) {
     store->failBuy = true;
     card->BuyPowerUp1();
     Step(3);
-    EXPECT_THAT(world.GetLog(), HasLogEntry(LogLevel::Info,
-                                            "Purchase failed - Product: 'powerup', PurchaseFailureReason: PaymentDeclined"));
+    EXPECT_THAT(world.GetLog(),
+                HasLogEntry(LogLevel::Info,
+                            "Purchase failed - Product: 'powerup', PurchaseFailureReason: PaymentDeclined"));
     store->buyMessage = "card expired";
     card->BuyPowerUp2();
     Step(3);
-    EXPECT_THAT(world.GetLog(),
-                HasLogEntry(LogLevel::Info, "Purchase failed - Product: 'powerup2', Purchase failure reason: "
+    EXPECT_THAT(world.GetLog(), HasLogEntry(LogLevel::Info,
+                                            "Purchase failed - Product: 'powerup2', Purchase failure reason: "
                                             "PaymentDeclined, Purchase failure details: card expired"));
     EXPECT_EQ(tracker->boost1amount, 0);
     EXPECT_EQ(tracker->boost2amount, 0);
 }
 
 TEST_F(StoreTest, RestoreStopsAtTheFirstBadValue) {
-    Store({{"iap_boost1", CloudValue("7")}, {"iap_boost2", CloudValue("two")}, {"support_project1", CloudValue("True")}});
+    Store({{"iap_boost1", CloudValue("7")},
+           {"iap_boost2", CloudValue("two")},
+           {"support_project1", CloudValue("True")}});
     tracker->subscriptionBronze = false;
     BuyingConsumables* card = Card();
     EXPECT_EQ(tracker->boost1amount, 7) << "assigned before the failure";
     EXPECT_EQ(tracker->boost2amount, 0);
     EXPECT_FALSE(tracker->subscriptionBronze) << "the later fields keep what they held";
     EXPECT_EQ(card->powerup1amount->text, "") << "the card is not refreshed";
-    EXPECT_THAT(world.GetLog(), HasLogContaining(LogLevel::Error, "An error occurred during IAP data retrieval: "));
+    EXPECT_THAT(world.GetLog(),
+                HasLogContaining(LogLevel::Error, "An error occurred during IAP data retrieval: "));
 }
 
 TEST_F(StoreTest, DesktopStoreKeepsOwnedTiersAndGrantsAPaymentLeftUngranted) {
@@ -202,7 +213,8 @@ TEST_F(StoreTest, DesktopStoreKeepsOwnedTiersAndGrantsAPaymentLeftUngranted) {
         ASSERT_TRUE(store.Buy({"support_project1", ProductType::Subscription}).ok);
         const auto paid = store.Buy({"powerup", ProductType::Consumable});
         ASSERT_TRUE(paid.ok);
-        EXPECT_EQ(store.Buy({"powerup", ProductType::Consumable}).reason, PurchaseFailureReason::ExistingPurchasePending);
+        EXPECT_EQ(store.Buy({"powerup", ProductType::Consumable}).reason,
+                  PurchaseFailureReason::ExistingPurchasePending);
         const auto tier = store.Open({{"support_project1", ProductType::Subscription}}).unfinished.at(0);
         store.Finish({"support_project1", ProductType::Subscription}, tier.second.transactionId);
         // The game stops before it grants the boost.
@@ -265,7 +277,8 @@ TEST_F(StoreTest, CardsAreBuiltFromTheListsWithTheirButtons) {
     cards[1]->transform().GetChild(1)->gameObject().GetComponent<Button>()->Press();
     Step(3);
     EXPECT_EQ(tracker->boost2amount, 5) << "the shield card's button buys the shield pack";
-    EXPECT_EQ(cards[2]->transform().GetChild(1)->gameObject().GetComponent<Button>()->onClick.ListenerCount(), 0u)
+    EXPECT_EQ(cards[2]->transform().GetChild(1)->gameObject().GetComponent<Button>()->onClick.ListenerCount(),
+              0u)
         << "a dead button";
 
     generator->imageShop.clear();
@@ -281,7 +294,8 @@ TEST_F(StoreTest, WindowOpensOnTheFirstTab) {
     for (int i = 0; i < 2; ++i) {
         shop->buttonsSelected.emplace_back(
             world.CreateGameObject("Tab" + std::to_string(i), &window->transform())->AddComponent<Button>());
-        shop->screens.emplace_back(world.CreateGameObject("Screen" + std::to_string(i), &window->transform()));
+        shop->screens.emplace_back(
+            world.CreateGameObject("Screen" + std::to_string(i), &window->transform()));
     }
     window->SetActive(true);
     EXPECT_TRUE(shop->screens[0]->activeSelf());
@@ -290,7 +304,8 @@ TEST_F(StoreTest, WindowOpensOnTheFirstTab) {
     EXPECT_FALSE(shop->screens[0]->activeSelf());
     EXPECT_TRUE(shop->screens[1]->activeSelf());
     shop->SelectTab(5);
-    EXPECT_THAT(world.GetLog(), HasLogEntry(LogLevel::Error, "ERROR: Screens or Buttons not setup correctly"));
+    EXPECT_THAT(world.GetLog(),
+                HasLogEntry(LogLevel::Error, "ERROR: Screens or Buttons not setup correctly"));
     EXPECT_TRUE(shop->screens[1]->activeSelf());
 }
 

@@ -1,4 +1,5 @@
-// Anonymous sign-in with the device credential, sign-out and the session events.
+// Sign-in (anonymous with the device credential, or with an outside identity), account links,
+// sign-out and the session events.
 #include <system_error>
 
 #include "platform/core/World.h"
@@ -49,9 +50,30 @@ std::string OnlineServices::LoadOrCreateCredential() {
 }
 
 Task<void> OnlineServices::SignInAnonymouslyAsync() {
+    return SignInWith([this](BackendRequest& request) {
+        request.kind = BackendRequest::Kind::SignInAnonymously;
+        request.deviceCredential = LoadOrCreateCredential();
+    });
+}
+
+Task<void> OnlineServices::SignInWithGoogleAsync(std::string idToken) {
+    return SignInWith([token = std::move(idToken)](BackendRequest& request) {
+        request.kind = BackendRequest::Kind::SignInWithGoogle;
+        request.idToken = token;
+    });
+}
+
+Task<void> OnlineServices::SignInWithGooglePlayGamesAsync(std::string authCode) {
+    return SignInWith([code = std::move(authCode)](BackendRequest& request) {
+        request.kind = BackendRequest::Kind::SignInWithPlayGames;
+        request.authCode = code;
+    });
+}
+
+Task<void> OnlineServices::SignInWith(std::function<void(BackendRequest&)> prepare) {
     TaskCompletionSource<void> source;
     Enqueue(
-        [this](const OnlineBackend::Reply& reply) {
+        [this, prepare](const OnlineBackend::Reply& reply) {
             if (!initialized_) {
                 reply(BackendReply::Failure(OnlineError::NotInitialized,
                                             "The online services are not initialised."));
@@ -63,10 +85,9 @@ Task<void> OnlineServices::SignInAnonymouslyAsync() {
                 return;
             }
             BackendRequest request;
-            request.kind = BackendRequest::Kind::SignInAnonymously;
             request.environment = environment_;
             try {
-                request.deviceCredential = LoadOrCreateCredential();
+                prepare(request);
             } catch (const OnlineServicesException& e) {
                 reply(BackendReply::Failure(e.Error(), e.what()));
                 return;
@@ -93,6 +114,34 @@ Task<void> OnlineServices::SignInAnonymouslyAsync() {
             signedInEvent_.Raise();
             source.SetResult();
         });
+    return source.GetTask();
+}
+
+Task<void> OnlineServices::LinkWithGoogleAsync(std::string idToken) {
+    BackendRequest request;
+    request.kind = BackendRequest::Kind::LinkWithGoogle;
+    request.idToken = std::move(idToken);
+    return LinkWith(std::move(request));
+}
+
+Task<void> OnlineServices::LinkWithGooglePlayGamesAsync(std::string authCode) {
+    BackendRequest request;
+    request.kind = BackendRequest::Kind::LinkWithPlayGames;
+    request.authCode = std::move(authCode);
+    return LinkWith(std::move(request));
+}
+
+Task<void> OnlineServices::LinkWith(BackendRequest request) {
+    TaskCompletionSource<void> source;
+    Enqueue([this, request](const OnlineBackend::Reply& reply) { SendCloud(request, reply); },
+            [this, source](BackendReply reply) mutable {
+                NoteExpiry(reply);
+                if (!reply.Ok()) {
+                    source.SetException(MakeOnlineException(reply.error, reply.message));
+                } else {
+                    source.SetResult();
+                }
+            });
     return source.GetTask();
 }
 

@@ -13,12 +13,24 @@ namespace platform {
 
 // One request of the online-services client to the service that keeps accounts and cloud values.
 struct BackendRequest {
-    enum class Kind { Initialize, SignInAnonymously, Load, Save, ListKeys };
+    enum class Kind {
+        Initialize,
+        SignInAnonymously,
+        Load,
+        Save,
+        ListKeys,
+        SignInWithGoogle,     // idToken
+        SignInWithPlayGames,  // authCode
+        LinkWithGoogle,       // playerId, idToken
+        LinkWithPlayGames,    // playerId, authCode
+    };
 
     Kind kind = Kind::Initialize;
     std::string environment;
-    std::string playerId;                                     // Load, Save, ListKeys
+    std::string playerId;                                     // Load, Save, ListKeys, Link*
     std::string deviceCredential;                             // SignInAnonymously; a secret, never logged
+    std::string idToken;                                      // *WithGoogle; a secret, never logged
+    std::string authCode;                                     // *WithPlayGames; a secret, never logged
     std::vector<std::string> keys;                            // Load
     std::vector<std::pair<std::string, CloudValue>> entries;  // Save
 };
@@ -26,7 +38,7 @@ struct BackendRequest {
 struct BackendReply {
     OnlineError error = OnlineError::None;
     std::string message;                        // why it failed
-    std::string playerId;                       // SignInAnonymously
+    std::string playerId;                       // SignIn*
     std::map<std::string, std::string> values;  // Load: only the keys that exist
     std::vector<std::string> keys;              // ListKeys, in the order the keys were first written
 

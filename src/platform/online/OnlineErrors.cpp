@@ -20,13 +20,15 @@ const char* OnlineErrorName(OnlineError error) {
             return "InvalidCredential";
         case OnlineError::SessionExpired:
             return "SessionExpired";
+        case OnlineError::AccountAlreadyLinked:
+            return "AccountAlreadyLinked";
     }
     return "Unknown";
 }
 
 bool IsAuthenticationError(OnlineError error) {
     return error == OnlineError::AlreadySignedIn || error == OnlineError::InvalidCredential ||
-           error == OnlineError::SessionExpired;
+           error == OnlineError::SessionExpired || error == OnlineError::AccountAlreadyLinked;
 }
 
 std::exception_ptr MakeOnlineException(OnlineError error, const std::string& message) {

@@ -18,6 +18,8 @@ enum class OnlineError {
     AlreadySignedIn,
     InvalidCredential,
     SessionExpired,
+    // the identity is already linked to another player, or the player to another identity
+    AccountAlreadyLinked,
 };
 
 const char* OnlineErrorName(OnlineError error);

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "platform/core/World.h"
+#include "platform/http/Http.h"
+#include "platform/online/GoogleIdentityVerifier.h"
 #include "platform/online/SqliteBackend.h"
 
 namespace platform {
@@ -82,7 +84,10 @@ Task<void> OnlineServices::InitializeAsync(const InitializationOptions& options)
         [this, environment](const OnlineBackend::Reply& reply) {
             if (!backend_) {
                 try {
-                    backend_ = SqliteBackend::Open(world_.PersistentDataPath() / kDatabaseFile);
+                    auto embedded = SqliteBackend::Open(world_.PersistentDataPath() / kDatabaseFile);
+                    embedded->SetIdentityVerifier(std::make_shared<GoogleIdentityVerifier>(
+                        world_.GetService<Http>(), GoogleIdentityConfig::FromResources(world_.GetResources())));
+                    backend_ = std::move(embedded);
                 } catch (const std::exception& e) {
                     reply(BackendReply::Failure(
                         OnlineError::Unavailable,

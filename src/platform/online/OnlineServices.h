@@ -53,8 +53,9 @@ public:
     void UseBackend(std::shared_ptr<OnlineBackend> backend);
 
     // ---- initialisation ----
-    // Opens the backend (by default the SQLite database in the persistent-data folder) for the
-    // environment. Initialising again only changes the environment of later sign-ins.
+    // Opens the backend (by default the SQLite database in the persistent-data folder, which checks
+    // Google identities against the "Settings" resource) for the environment. Initialising again only
+    // changes the environment of later sign-ins.
     Task<void> InitializeAsync();
     Task<void> InitializeAsync(const InitializationOptions& options);
     bool IsInitialized() const { return initialized_; }
@@ -64,6 +65,17 @@ public:
     // Signs the device's player in; the first sign-in of a device creates the player and keeps a
     // device credential (mode 0600) in the persistent-data folder, so later runs find the same player.
     Task<void> SignInAnonymouslyAsync();
+    // Signs in the player linked to a Google account (a new player on its first sign-in). The backend
+    // checks the ID token (signature, issuer, audience, expiry) and refuses one it cannot verify as an
+    // InvalidCredential authentication failure. The token is a secret and is never logged.
+    Task<void> SignInWithGoogleAsync(std::string idToken);
+    // The same with a Play Games server auth code, which the backend exchanges with the provider.
+    Task<void> SignInWithGooglePlayGamesAsync(std::string authCode);
+    // Links the signed-in player with a Google account or a Play Games account, so that signing in
+    // with it later finds this player. AccountAlreadyLinked when the account belongs to another
+    // player or this player has another account of the provider.
+    Task<void> LinkWithGoogleAsync(std::string idToken);
+    Task<void> LinkWithGooglePlayGamesAsync(std::string authCode);
     // Ends the session at once. With `clearCredentials` the device credential is removed too, and the
     // next anonymous sign-in makes a new player.
     void SignOut(bool clearCredentials = false);
@@ -94,6 +106,9 @@ private:
     };
 
     void Enqueue(Start start, Finish finish);
+    // A sign-in whose request the backend answers with the player; `prepare` fills it in at send time.
+    Task<void> SignInWith(std::function<void(BackendRequest&)> prepare);
+    Task<void> LinkWith(BackendRequest request);
     void Serve();
     void Answer(uint64_t id, BackendReply reply);
     // Sends a cloud request of the signed-in player, or answers at once why it cannot go.

@@ -26,6 +26,15 @@ CREATE TABLE IF NOT EXISTS cloud_values (
     updated_at INTEGER NOT NULL,
     PRIMARY KEY (player_id, key)
 );
+CREATE TABLE IF NOT EXISTS linked_identities (
+    environment TEXT NOT NULL,
+    provider    TEXT NOT NULL,
+    subject     TEXT NOT NULL,
+    player_id   TEXT NOT NULL REFERENCES accounts (player_id),
+    linked_at   INTEGER NOT NULL,
+    PRIMARY KEY (environment, provider, subject),
+    UNIQUE (player_id, provider)
+);
 )sql";
 
 BackendReply UnknownPlayer() {
@@ -49,17 +58,127 @@ SqliteBackend::SqliteBackend(const std::string& path) : db_(path) {
 }
 
 void SqliteBackend::Send(BackendRequest request, Reply reply) {
-    BackendReply answer;
-    try {
-        answer = Handle(request);
-    } catch (const sqlite::Error& e) {
-        answer = BackendReply::Failure(OnlineError::Unavailable,
-                                       std::string("The cloud store failed: ") + e.what());
-    } catch (const std::exception& e) {
-        answer = BackendReply::Failure(OnlineError::Unavailable,
-                                       std::string("The cloud store failed: ") + e.what());
+    switch (request.kind) {
+        case BackendRequest::Kind::SignInWithGoogle:
+        case BackendRequest::Kind::SignInWithPlayGames:
+        case BackendRequest::Kind::LinkWithGoogle:
+        case BackendRequest::Kind::LinkWithPlayGames:
+            SendIdentity(std::move(request), std::move(reply));
+            return;
+        default:
+            break;
     }
-    reply(std::move(answer));
+    reply(Guarded([&] { return Handle(request); }));
+}
+
+BackendReply SqliteBackend::Guarded(const std::function<BackendReply()>& handle) {
+    try {
+        return handle();
+    } catch (const std::exception& e) {
+        return BackendReply::Failure(OnlineError::Unavailable,
+                                     std::string("The cloud store failed: ") + e.what());
+    }
+}
+
+void SqliteBackend::SendIdentity(BackendRequest request, Reply reply) {
+    if (!verifier_) {
+        reply(BackendReply::Failure(
+            OnlineError::InvalidCredential,
+            "Sign-in with an outside identity is not available: nothing can verify it."));
+        return;
+    }
+    const bool google = request.kind == BackendRequest::Kind::SignInWithGoogle ||
+                        request.kind == BackendRequest::Kind::LinkWithGoogle;
+    const std::string proof = google ? request.idToken : request.authCode;
+    if (proof.empty()) {
+        reply(BackendReply::Failure(OnlineError::InvalidCredential,
+                                    google ? "No ID token was given." : "No auth code was given."));
+        return;
+    }
+    std::weak_ptr<SqliteBackend> alive = weak_from_this();
+    auto shared = std::make_shared<BackendRequest>(std::move(request));
+    auto answer = [alive, shared, reply](std::optional<VerifiedIdentity> identity, std::string error) {
+        auto self = alive.lock();
+        if (!self) return;
+        if (!identity) {
+            reply(
+                BackendReply::Failure(OnlineError::InvalidCredential, "The identity was refused: " + error));
+            return;
+        }
+        const bool link = shared->kind == BackendRequest::Kind::LinkWithGoogle ||
+                          shared->kind == BackendRequest::Kind::LinkWithPlayGames;
+        reply(self->Guarded([&] {
+            return link ? self->LinkIdentity(*shared, *identity)
+                        : self->SignInWithIdentity(*shared, *identity);
+        }));
+    };
+    if (google) {
+        verifier_->VerifyGoogleIdToken(proof, std::move(answer));
+    } else {
+        verifier_->VerifyPlayGamesAuthCode(proof, std::move(answer));
+    }
+}
+
+std::string SqliteBackend::CreateAccount(const std::string& environment, const std::string& credentialHash) {
+    const std::string playerId = DeviceSecrets::RandomHex(16);
+    auto insert = db_.Prepare(
+        "INSERT INTO accounts (player_id, environment, credential_hash, created_at) VALUES (?, ?, ?, ?)");
+    insert.Bind(1, playerId).Bind(2, environment).Bind(3, credentialHash);
+    insert.Bind(4, static_cast<int64_t>(std::time(nullptr)));
+    insert.Step();
+    return playerId;
+}
+
+BackendReply SqliteBackend::SignInWithIdentity(const BackendRequest& request,
+                                               const VerifiedIdentity& identity) {
+    sqlite::Transaction transaction(db_);
+    auto find = db_.Prepare(
+        "SELECT player_id FROM linked_identities WHERE environment = ? AND provider = ? AND subject = ?");
+    find.Bind(1, request.environment).Bind(2, identity.provider).Bind(3, identity.subject);
+    BackendReply reply;
+    if (find.Step()) {
+        reply.playerId = find.ColumnText(0);
+    } else {
+        // An account first reached through an outside identity has no device credential: the hash of
+        // a random secret that nobody holds stands in for it.
+        reply.playerId =
+            CreateAccount(request.environment, DeviceSecrets::Sha256Hex(DeviceSecrets::RandomHex(32)));
+        auto link = db_.Prepare(
+            "INSERT INTO linked_identities (environment, provider, subject, player_id, linked_at) "
+            "VALUES (?, ?, ?, ?, ?)");
+        link.Bind(1, request.environment).Bind(2, identity.provider).Bind(3, identity.subject);
+        link.Bind(4, reply.playerId).Bind(5, static_cast<int64_t>(std::time(nullptr)));
+        link.Step();
+    }
+    transaction.Commit();
+    return reply;
+}
+
+BackendReply SqliteBackend::LinkIdentity(const BackendRequest& request, const VerifiedIdentity& identity) {
+    if (!PlayerExists(request.playerId)) return UnknownPlayer();
+    sqlite::Transaction transaction(db_);
+    auto owner = db_.Prepare(
+        "SELECT player_id FROM linked_identities WHERE environment = ? AND provider = ? AND subject = ?");
+    owner.Bind(1, request.environment).Bind(2, identity.provider).Bind(3, identity.subject);
+    if (owner.Step()) {
+        if (owner.ColumnText(0) == request.playerId) return {};  // linked already, to this player
+        return BackendReply::Failure(OnlineError::AccountAlreadyLinked,
+                                     "This identity is already linked to another player.");
+    }
+    auto mine = db_.Prepare("SELECT 1 FROM linked_identities WHERE player_id = ? AND provider = ?");
+    mine.Bind(1, request.playerId).Bind(2, identity.provider);
+    if (mine.Step()) {
+        return BackendReply::Failure(OnlineError::AccountAlreadyLinked,
+                                     "This player is already linked to another identity of the provider.");
+    }
+    auto link = db_.Prepare(
+        "INSERT INTO linked_identities (environment, provider, subject, player_id, linked_at) VALUES (?, ?, "
+        "?, ?, ?)");
+    link.Bind(1, request.environment).Bind(2, identity.provider).Bind(3, identity.subject);
+    link.Bind(4, request.playerId).Bind(5, static_cast<int64_t>(std::time(nullptr)));
+    link.Step();
+    transaction.Commit();
+    return {};
 }
 
 BackendReply SqliteBackend::Handle(const BackendRequest& request) {
@@ -74,6 +193,8 @@ BackendReply SqliteBackend::Handle(const BackendRequest& request) {
             return Save(request);
         case BackendRequest::Kind::ListKeys:
             return ListKeys(request);
+        default:
+            break;
     }
     return BackendReply::Failure(OnlineError::InvalidRequest, "Unknown request.");
 }
@@ -91,12 +212,7 @@ BackendReply SqliteBackend::SignInAnonymously(const BackendRequest& request) {
     if (find.Step()) {
         reply.playerId = find.ColumnText(0);
     } else {
-        reply.playerId = DeviceSecrets::RandomHex(16);
-        auto insert = db_.Prepare(
-            "INSERT INTO accounts (player_id, environment, credential_hash, created_at) VALUES (?, ?, ?, ?)");
-        insert.Bind(1, reply.playerId).Bind(2, request.environment).Bind(3, hash);
-        insert.Bind(4, static_cast<int64_t>(std::time(nullptr)));
-        insert.Step();
+        reply.playerId = CreateAccount(request.environment, hash);
     }
     transaction.Commit();
     return reply;
