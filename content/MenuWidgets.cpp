@@ -33,6 +33,14 @@ GameObject* MakeRect(GameObject& parent, const std::string& name, glm::vec2 at, 
     return go;
 }
 
+GameObject* MakeFill(GameObject& parent, const std::string& name) {
+    GameObject* go = MakeRect(parent, name, glm::vec2(0.0f), glm::vec2(0.0f));
+    UiRect& rect = RectOf(*go);
+    rect.anchorMin = glm::vec2(0.0f);
+    rect.anchorMax = glm::vec2(1.0f);
+    return go;
+}
+
 Image* MakePanel(GameObject& parent, const std::string& name, glm::vec2 at, glm::vec2 size, Color colour) {
     auto* image = MakeRect(parent, name, at, size)->AddComponent<Image>();
     image->color = colour;

@@ -33,6 +33,8 @@ platform::GameObject* MakeCanvas(platform::World& world, const std::string& name
 // A rectangle centred at `at` (from the parent's centre) of `size`.
 platform::GameObject* MakeRect(platform::GameObject& parent, const std::string& name, glm::vec2 at,
                                glm::vec2 size);
+// A rectangle covering its whole parent.
+platform::GameObject* MakeFill(platform::GameObject& parent, const std::string& name);
 platform::Image* MakePanel(platform::GameObject& parent, const std::string& name, glm::vec2 at,
                            glm::vec2 size, platform::Color colour = kPanelColour);
 platform::Text* MakeLabel(platform::GameObject& parent, const std::string& name, const std::string& text,

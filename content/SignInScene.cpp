@@ -1,11 +1,14 @@
 #include "content/SignInScene.h"
 
+#include "content/MenuWidgets.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "identity/signin/Example.h"
 #include "identity/signin/UI_ConnectSocial_Logic.h"
+#include "identity/store/IAPsTracker.h"
 #include "match/flow/FunkyLoaderController.h"
 #include "match/flow/RotateLoader.h"
 #include "match/lobby/DisconnectToServer.h"
@@ -27,6 +30,7 @@
 #include "ui/music/UniversalAudioManagerController.h"
 
 using namespace platform;
+using namespace content::widgets;
 
 namespace content {
 
@@ -36,55 +40,7 @@ namespace {
 constexpr double kIntroSeconds = 8.0;
 
 const Color kBackdrop(0.08f, 0.10f, 0.14f, 1.0f);
-const Color kButtonColor(0.20f, 0.45f, 0.80f, 1.0f);
-const Color kTextColor(1.0f, 1.0f, 1.0f, 1.0f);
-
-GameObject* MakeCanvas(World& world, const std::string& name, int sortingOrder) {
-    GameObject* go = world.CreateGameObject(name);
-    go->AddComponent<UiRect>();
-    go->AddComponent<Canvas>()->sortingOrder = sortingOrder;
-    return go;
-}
-
-// A rectangle centred on its parent's centre plus `offset`.
-GameObject* MakeRect(World& world, const std::string& name, GameObject* parent, glm::vec2 offset,
-                     glm::vec2 size) {
-    GameObject* go = world.CreateGameObject(name, &parent->transform());
-    auto* rect = go->AddComponent<UiRect>();
-    rect->anchoredPosition = offset;
-    rect->size = size;
-    return go;
-}
-
-// A rectangle covering its whole parent.
-GameObject* MakeFill(World& world, const std::string& name, GameObject* parent) {
-    GameObject* go = world.CreateGameObject(name, &parent->transform());
-    auto* rect = go->AddComponent<UiRect>();
-    rect->anchorMin = glm::vec2(0.0f);
-    rect->anchorMax = glm::vec2(1.0f);
-    rect->size = glm::vec2(0.0f);
-    return go;
-}
-
-Text* AddLabel(World& world, GameObject* parent, const std::string& text, float fontSize) {
-    GameObject* go = MakeFill(world, "Text", parent);
-    auto* label = go->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->alignment = TextAnchor::MiddleCenter;
-    label->color = kTextColor;
-    label->raycastTarget = false;
-    return label;
-}
-
-Button* MakeButton(World& world, const std::string& name, GameObject* parent, const std::string& caption,
-                   glm::vec2 offset, glm::vec2 size = {360.0f, 64.0f}) {
-    GameObject* go = MakeRect(world, name, parent, offset, size);
-    go->AddComponent<Image>()->color = kButtonColor;
-    auto* button = go->AddComponent<Button>();
-    AddLabel(world, go, caption, 26.0f);
-    return button;
-}
+const glm::vec2 kWideButton{360.0f, 64.0f};
 
 // A quiet eight-second arpeggio loop: the menus' music until the game has a recorded track.
 std::shared_ptr<AudioClip> MakeMenuMusic() {
@@ -123,17 +79,16 @@ void BuildMusic(World& world) {
 // The loading overlay of the whole run, shown while connecting; the lobby shows it around joins.
 void BuildLoadingOverlay(World& world) {
     GameObject* overlay = MakeCanvas(world, "FunkyLoader", 50);
-    GameObject* backdrop = MakeFill(world, "Backdrop", overlay);
+    GameObject* backdrop = MakeFill(*overlay, "Backdrop");
     backdrop->AddComponent<Image>()->color = Color(0.02f, 0.03f, 0.06f, 0.92f);
-    GameObject* spinner = MakeRect(world, "Spinner", overlay, {0.0f, 40.0f}, {96.0f, 96.0f});
+    GameObject* spinner = MakeRect(*overlay, "Spinner", {0.0f, 40.0f}, {96.0f, 96.0f});
     auto* wheel = spinner->AddComponent<Image>();
-    wheel->color = kButtonColor;
+    wheel->color = kButtonColour;
     wheel->type = ImageType::Filled;
     wheel->fillMethod = FillMethod::Radial360;
     wheel->SetFillAmount(0.75f);
     spinner->AddComponent<RotateLoader>();
-    GameObject* caption = MakeRect(world, "Caption", overlay, {0.0f, -60.0f}, {600.0f, 60.0f});
-    AddLabel(world, caption, "Loading...", 32.0f);
+    MakeLabel(*overlay, "Caption", "Loading...", {0.0f, -60.0f}, {600.0f, 60.0f}, 32.0f);
 
     GameObject* robot = world.CreateGameObject("Robot", &overlay->transform());
     robot->AddComponent<MeshFilter>()->mesh = PrimitiveMesh(PrimitiveType::Capsule);
@@ -158,44 +113,42 @@ KeptServices BuildKeptServices(World& world) {
     world.CreateGameObject("TheGameManager")->AddComponent<TheGameManager>();
     kept.signIn = world.CreateGameObject("SignInController")->AddComponent<Example>();
     world.CreateGameObject("DisconnectToServer")->AddComponent<DisconnectToServer>();
+    world.CreateGameObject("IAPsTracker")->AddComponent<IAPsTracker>();
     BuildMusic(world);
     BuildLoadingOverlay(world);
     return kept;
 }
 
 void BuildSignInScreen(World& world, const KeptServices& kept) {
-    GameObject* canvas = MakeCanvas(world, "SignInCanvas", 0);
-    GameObject* screen = MakeFill(world, "SignInScreen", canvas);
+    GameObject* canvas = MakeCanvas(world, "SignInCanvas");
+    GameObject* screen = MakeFill(*canvas, "SignInScreen");
     screen->AddComponent<Image>()->color = kBackdrop;
 
-    GameObject* title = MakeRect(world, "Title", screen, {0.0f, 200.0f}, {900.0f, 90.0f});
-    AddLabel(world, title, "Pellindor", 64.0f);
+    MakeLabel(*screen, "Title", "Survival", {0.0f, 200.0f}, {900.0f, 90.0f}, 64.0f);
 
-    Button* guest = MakeButton(world, "AnonymousSignInButton", screen, "Play as Guest", {0.0f, 40.0f});
+    Button* guest = MakeButton(*screen, "AnonymousSignInButton", "Play as Guest", {0.0f, 40.0f}, kWideButton);
     guest->onClick.AddCall(kept.startUp, "SignInAnonymously");
-    Button* google = MakeButton(world, "GoogleSignInButton", screen, "Sign in with Google", {0.0f, -50.0f});
+    Button* google = MakeButton(*screen, "GoogleSignInButton", "Sign in with Google", {0.0f, -50.0f}, kWideButton);
     google->onClick.AddCall(kept.signIn, "SignIn");
 
     // The Google sign-in's progress and errors.
-    GameObject* status = MakeRect(world, "Status", screen, {0.0f, -150.0f}, {900.0f, 60.0f});
-    kept.signIn->Output = AddLabel(world, status, "", 22.0f);
+    kept.signIn->Output = MakeLabel(*screen, "Status", "", {0.0f, -150.0f}, {900.0f, 60.0f}, 22.0f);
 }
 
 void BuildConnectSocialScreen(World& world) {
     GameObject* canvas = MakeCanvas(world, "ConnectSocialCanvas", 10);
     // Active from the start so sign-ins find it; nothing of it shows until the video starts.
-    GameObject* root = MakeFill(world, "ConnectSocial", canvas);
+    GameObject* root = MakeFill(*canvas, "ConnectSocial");
     auto* screen = root->AddComponent<UI_ConnectSocial_Logic>();
 
-    GameObject* videoObject = MakeFill(world, "IntroVideo", root);
+    GameObject* videoObject = MakeFill(*root, "IntroVideo");
     videoObject->SetActive(false);
     videoObject->AddComponent<Image>()->color = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    GameObject* caption = MakeRect(world, "Caption", videoObject, {0.0f, 0.0f}, {900.0f, 80.0f});
-    AddLabel(world, caption, "Welcome to Pellindor", 40.0f);
+    MakeLabel(*videoObject, "Caption", "Welcome", {0.0f, 0.0f}, {900.0f, 80.0f}, 40.0f);
     auto* video = videoObject->AddComponent<VideoPlayer>();
     video->clip = VideoClip::Create("Intro", kIntroSeconds);
 
-    Button* skip = MakeButton(world, "SkipButton", root, "Skip", {520.0f, -300.0f}, {180.0f, 56.0f});
+    Button* skip = MakeButton(*root, "SkipButton", "Skip", {520.0f, -300.0f}, {180.0f, 56.0f});
     skip->gameObject().SetActive(false);
     // Ends the video the way its natural end does, so the seen flag is saved as well.
     skip->onClick.AddCall(screen, "IntroVideoEndReached");

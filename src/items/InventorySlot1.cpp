@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/buildings/ObjectUpgradeBuilding.h"
+#include "base/robot/AICharacters.h"
 #include "items/Consumable1.h"
 #include "items/Inventory1.h"
 #include "items/Item1.h"
@@ -85,6 +87,15 @@ void InventorySlot1::CopySlot(InventorySlot1& other) {
     UpdateUI();
     other.Clear();
     if (ItemDropEvent.HasSubscribers()) ItemDropEvent.Raise();
+    if (isUpgradeSlot && item) {
+        // The station sits on the building that holds this slot's canvas.
+        auto* station = gameObject().GetComponentInParent<ObjectUpgradeBuilding>(true);
+        if (station) {
+            station->ShowRecipe(*item);
+        } else {
+            Debug::LogError("Upgrade slot '" + gameObject().GetName() + "' has no upgrade station above it.");
+        }
+    }
 }
 
 void InventorySlot1::UpdateUI() {
@@ -192,7 +203,16 @@ void InventorySlot1::OnPointerClick(PointerEvent& /*eventData*/) {
     if (isRobot) {
         Transform& slot = transform();
         const bool locked = slot.ChildCount() > 2 && slot.GetChild(2)->gameObject().activeSelf();
-        if (!locked) HighlightAmongSiblings();
+        if (!locked) {
+            HighlightAmongSiblings();
+            // The robot owns the menu this slot is part of.
+            auto* robot = slot.Root()->gameObject().GetComponent<AICharacters>();
+            if (robot) {
+                robot->FindResource(*item);
+            } else {
+                Debug::LogError("Resource slot '" + gameObject().GetName() + "' belongs to no robot.");
+            }
+        }
     }
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/async/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Graphic.h"
+
+class Inventory1;
+class InventorySlot1;
+class Item1;
+
+// The tool-upgrade station on a building's root object. A tool put into its upgrade slot shows its
+// upgrade recipe; the upgrade button raises the tool's level at once and takes the recipe's materials
+// from the station's own inventory when the timer ends. Upgradable buildings are made here too.
+class ObjectUpgradeBuilding : public platform::Component {
+public:
+    static constexpr int kNoLimit = 99999;
+
+    // One recipe line counted in the station's inventory.
+    struct MaterialAmount {
+        platform::Ref<Item1> myitem;
+        int Amount = 0;
+    };
+
+    platform::Ref<InventorySlot1> slot;  // the upgrade slot
+    std::vector<platform::Ref<Item1>> items;
+    std::vector<platform::Ref<InventorySlot1>> itemSlots;
+    platform::Ref<platform::Transform> itemSlotsParent;
+    std::string inventorySlotGO;  // template of display and recipe slots
+    platform::Ref<platform::Transform> recipeSlotsParent;
+    std::vector<platform::Ref<InventorySlot1>> recipeSlots;
+    platform::Ref<Inventory1> inventory;  // the materials
+    platform::Ref<Item1> selectedRecipeItem;
+    platform::Ref<platform::GameObject> loadingBarParent;
+    platform::Ref<platform::Image> loadingBar;
+    platform::Ref<platform::GameObject> blockInput;
+    float recipeTime = 0.0f;
+    float recipeTimer = 0.0f;
+    bool canMakeMaterial = true;
+    int maxItems = kNoLimit;
+
+    void Awake() override;
+    void Start() override;
+
+    // Shows the upgrade recipe of the item just put into the upgrade slot.
+    void ShowRecipe(Item1& item);
+    void UpgradeTool();
+    int GetMaxCraftsUpgrade();
+    void CraftUpgrade();
+    // The upgrade slot's icon follows its tool's level.
+    void RefreshSlot();
+    platform::Routine StartCrafting(std::vector<MaterialAmount> tallies);
+    // Counts the recipe's materials in the inventory; sets canMakeMaterial and maxItems.
+    void InitRecipeMaterials(std::vector<MaterialAmount>& tallies);
+
+private:
+    InventorySlot1* MakeSlot(platform::Transform* parent);
+    void TakeMaterials(std::vector<MaterialAmount>& tallies, const Item1& recipeItem);
+    void Output(Item1& recipeItem);
+    void ReplaceBuilding(const Item1& recipeItem);
+};
