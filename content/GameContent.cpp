@@ -1,5 +1,6 @@
 #include "content/GameContent.h"
 
+#include "content/GameScene.h"
 #include "content/MenuScenes.h"
 #include "content/PlayerTemplate.h"
 #include "content/SignInScene.h"
@@ -13,6 +14,7 @@ void RegisterGameContent(platform::World& world) {
     RegisterSignInScene(world);
     RegisterMenuScenes(world);
     RegisterStoreTemplates(world);
+    RegisterGameScene(world);
     RegisterPlayerTemplates(world);
 }
 

@@ -130,7 +130,8 @@ TEST_F(RobotTest, FollowingWalksOnlyBetweenTheStopDistanceAndTheChaseRadius) {
         EXPECT_FLOAT_EQ(Velocity().y, 0.0f);
         const glm::vec3 facing = robot->transform().Forward();
         EXPECT_NEAR(facing.y, 0.0f, 1e-4f) << "the look is reduced to yaw";
-        EXPECT_GT(glm::dot(glm::vec2(facing.x, facing.z), glm::vec2(c.at.x, c.at.z)), 0.0f) << "turned toward it";
+        EXPECT_GT(glm::dot(glm::vec2(facing.x, facing.z), glm::vec2(c.at.x, c.at.z)), 0.0f)
+            << "turned toward it";
     }
     robot->SetActionStop();
     Step();
@@ -196,7 +197,8 @@ TEST_F(RobotTest, MiningHitsLandOnceMoreThanTheIntervalHasPassedAndTouchingDrops
 TEST_F(RobotTest, AFullRobotUnloadsIntoTheNearestStorageWithRoomAndGoesBackToWork) {
     HoldTool();
     MakeRock({2, 0, 0});
-    MakeStorage({-2, 0, 0}, 1, Building::BuildingType::other);  // nearer kinds that are not storage are skipped
+    MakeStorage({-2, 0, 0}, 1,
+                Building::BuildingType::other);  // nearer kinds that are not storage are skipped
     Building* chest = MakeStorage({0, 0, -2.5f}, 2, Building::BuildingType::storage);
     controls->inventory->slots[0]->AddUnits(OrePrototype(), 2);
     robot->FindResource(*rockKind);

@@ -37,7 +37,8 @@ void AICharacters::Awake() {
 
 void AICharacters::Start() {
     enemyRigidbody = GetComponent<Rigidbody>();
-    if (!enemyRigidbody) Debug::LogError("The robot '" + gameObject().GetName() + "' has no rigidbody to move with.");
+    if (!enemyRigidbody)
+        Debug::LogError("The robot '" + gameObject().GetName() + "' has no rigidbody to move with.");
     LoadResources();
 }
 
@@ -178,7 +179,8 @@ void AICharacters::SetActionGather() {
     if (!targetResource) return;
     const TestCharacterController* own = controller.Get();
     const Inventory1* equipment = own ? own->otherInventory.Get() : nullptr;
-    const InventorySlot1* hand = equipment && !equipment->slots.empty() ? equipment->slots.front().Get() : nullptr;
+    const InventorySlot1* hand =
+        equipment && !equipment->slots.empty() ? equipment->slots.front().Get() : nullptr;
     if (!hand || !hand->item) {
         Debug::LogWarning("ROBOT NEEDS TOOL BEFORE GATHER");
         return;
@@ -191,12 +193,20 @@ void AICharacters::Assign() {
     Transform* player = interactingPlayer.Get();
     auto* controls = player ? player->gameObject().GetComponent<TestCharacterController>() : nullptr;
     if (!controls) {
-        Debug::LogError("The robot '" + gameObject().GetName() + "' has no player using it to be assigned to.");
+        Debug::LogError("The robot '" + gameObject().GetName() +
+                        "' has no player using it to be assigned to.");
         return;
     }
     controls->assignedRobot = this;
     target = player;
     robotAction = RobotAction::follow;
+}
+
+void AICharacters::SitAt(Transform& building) {
+    target = &building;
+    SetActionStop();
+    transform().SetPosition(building.GetPosition() + kSeatOffset);
+    gameObject().SetActive(false);
 }
 
 GameObject* AICharacters::Interactor() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,10 @@ class AICharacters : public platform::Component,
 public:
     enum class RobotAction { gather = 0, stop = 1, follow = 2, storage = 3 };
 
-    static constexpr float kSearchBound = 9999.0f;    // nearest-search start distance
+    static constexpr float kSearchBound = 9999.0f;      // nearest-search start distance
     static constexpr float kMiningTurnDegrees = 37.0f;  // the swing turn when mining starts
+    static constexpr glm::vec3 kSeatOffset{-1.5f, 0.0f,
+                                           1.5f};  // where a seated robot waits, from its building
 
     platform::Ref<platform::Transform> target;
     platform::Ref<platform::Rigidbody> enemyRigidbody;
@@ -41,7 +44,7 @@ public:
     platform::Ref<platform::GameObject> resourcesMenu;
     RobotAction robotAction = RobotAction::stop;
     RobotAction secondaryAction = RobotAction::stop;  // gather or storage while gathering
-    platform::Ref<const Item1> gatheringItem;  // the material being gathered (a template's item)
+    platform::Ref<const Item1> gatheringItem;         // the material being gathered (a template's item)
     platform::Ref<platform::Transform> targetResource;
     platform::Ref<platform::Transform> targetStorage;
     std::vector<platform::Ref<Building>> buildingsInScene;
@@ -80,6 +83,10 @@ public:
     void CloseGatherMenu();
     void CloseRobotMenus();
     void StopInteracting();
+
+    // Seats the robot at `building`: it stops, waits beside the building and is hidden until the seat
+    // is freed.
+    void SitAt(platform::Transform& building);
 
     // Unlocks the resource slots of every kind mined so far.
     void NewResourceMined();

@@ -97,7 +97,8 @@ void AICharacters::HitResource(Resource& resource) {
     if (GameObject* interactor = Interactor()) {
         resource.Interact(*interactor);
     } else {
-        Debug::LogError("The robot '" + gameObject().GetName() + "' has no interaction component to mine with.");
+        Debug::LogError("The robot '" + gameObject().GetName() +
+                        "' has no interaction component to mine with.");
     }
 }
 
@@ -161,7 +162,8 @@ void AICharacters::InteractStorage() {
     Inventory1* carried = own ? own->inventory.Get() : nullptr;
     Inventory1* stock = building->inventory.Get();
     if (!carried || !stock) {
-        Debug::LogError("The robot or the storage '" + storage->gameObject().GetName() + "' has no inventory.");
+        Debug::LogError("The robot or the storage '" + storage->gameObject().GetName() +
+                        "' has no inventory.");
         return;
     }
     stock->AddInventory(*carried);

@@ -6,7 +6,17 @@
 
 using namespace platform;
 
-void WavesInstance::OnRoomCreated() {
+void WavesInstance::OnRoomCreated() { MakeDirector(); }
+
+// The scene starts after the messages held by its load were handled, so a director the room already
+// has is here by now.
+void WavesInstance::Start() {
+    if (!makeOnSceneStart) return;
+    const auto& client = world().GetService<net::NetworkClient>();
+    if (client.InRoom() && client.IsMasterClient()) MakeDirector();
+}
+
+void WavesInstance::MakeDirector() {
     if (world().Find(wavesScript + "(Clone)")) return;
     const GameObject* prototype = world().Prototype(wavesScript);
     if (!prototype) {

@@ -1,0 +1,275 @@
+#include "content/WorldTemplates.h"
+
+#include <cmath>
+
+#include "items/Item1.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/core/World.h"
+#include "platform/net/client/NetworkView.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiRect.h"
+#include "waves/director/WaveSpawner.h"
+#include "waves/enemies/EnemyTemplate.h"
+#include "waves/shops/RandomGunBox.h"
+
+using namespace platform;
+
+namespace content {
+
+namespace {
+
+// The box opens on a roll; its closing ends with the move to the next box position.
+std::shared_ptr<const AnimatorController> GunBoxAnimator() {
+    static const auto controller = [] {
+        auto c = std::make_shared<AnimatorController>("GunBox");
+        c->AddState("Idle", 1.0f, true);
+        c->AddState(RandomGunBox::kOpenState, 0.5f, false);
+        c->AddState(RandomGunBox::kCloseState, 0.5f, false).AddEvent(0.9f, "MoveBoxPosition").AddTransition("Idle").AtExitTime(1.0f);
+        return c;
+    }();
+    return controller;
+}
+
+// Two small eyes at the front of a body, at `height` on its local axis.
+void AddEyes(World& w, Transform* body, float height, Color color) {
+    for (float side : {-0.2f, 0.2f}) {
+        AddShape(w, "Eye", PrimitiveType::Sphere, body, glm::vec3(side, height, 0.48f), glm::vec3(0.16f), color);
+    }
+}
+
+// A larger enemy keeps the others further off in the crowd.
+void SizeAgent(GameObject& root, float scale) {
+    if (auto* agent = root.GetComponent<NavMeshAgent>()) {
+        agent->SetRadius(0.5f * scale);
+        agent->SetHeight(2.0f * scale);
+    }
+}
+
+void BuildRegularEnemy(GameObject& root) {
+    World& w = root.world();
+    BuildEnemy(root, {kEnemyHealth, 10.0f, 3.5f, 1.0f});
+    GameObject* body = AddShape(w, "Body", PrimitiveType::Capsule, &root.transform(), glm::vec3(0, 1, 0),
+                                glm::vec3(0.9f, 1.0f, 0.9f), Color(0.78f, 0.2f, 0.16f, 1));
+    AddEyes(w, &body->transform(), 0.55f, Color(1.0f, 0.9f, 0.3f, 1));
+}
+
+void BuildBoss(GameObject& root) {
+    World& w = root.world();
+    BuildEnemy(root, {kBossHealth, 20.0f, 3.0f, 1.6f});
+    SizeAgent(root, 1.6f);
+    GameObject* body = AddShape(w, "Body", PrimitiveType::Capsule, &root.transform(), glm::vec3(0, 1, 0),
+                                glm::vec3(1.0f), Color(0.5f, 0.2f, 0.72f, 1));
+    AddEyes(w, &body->transform(), 0.55f, Color(0.4f, 1.0f, 0.5f, 1));
+    for (float side : {-0.3f, 0.3f}) {
+        AddShape(w, "Horn", PrimitiveType::Box, &body->transform(), glm::vec3(side, 1.05f, 0.1f),
+                 glm::vec3(0.12f, 0.4f, 0.12f), Color(0.95f, 0.92f, 0.85f, 1));
+    }
+}
+
+void BuildBigMonster(GameObject& root) {
+    World& w = root.world();
+    BuildEnemy(root, {kMonsterHealth, 40.0f, 2.5f, 2.6f});
+    SizeAgent(root, 2.6f);
+    GameObject* body = AddShape(w, "Body", PrimitiveType::Capsule, &root.transform(), glm::vec3(0, 1, 0),
+                                glm::vec3(1.0f), Color(0.16f, 0.16f, 0.2f, 1));
+    AddEyes(w, &body->transform(), 0.5f, Color(1.0f, 0.45f, 0.05f, 1));
+    for (float x : {-0.35f, 0.0f, 0.35f}) {
+        AddShape(w, "Spike", PrimitiveType::Box, &body->transform(), glm::vec3(x, 0.9f, -0.3f),
+                 glm::vec3(0.14f, 0.35f, 0.14f), Color(0.9f, 0.25f, 0.1f, 1));
+    }
+}
+
+// The director's own data; the game scene hands it the spawn points, box positions and sound sources.
+void BuildDirector(GameObject& root) {
+    root.AddComponent<net::NetworkView>();
+    auto* director = root.AddComponent<WaveSpawner>();
+    director->enemyPrefab = kEnemyTemplate;
+    director->wave5boss = kBossTemplate;
+    director->bigMonster = kMonsterTemplate;
+    director->randomGunBox = kGunBoxTemplate;
+    director->startRound = ToneClip("RoundStart", 523.25f, 0.8f);
+    director->stopRound = ToneClip("RoundEnd", 392.0f, 0.8f);
+}
+
+void BuildGunBox(GameObject& root) {
+    World& w = root.world();
+    root.AddComponent<net::NetworkView>();
+    root.AddComponent<Animator>(GunBoxAnimator());
+    auto* roll = root.AddComponent<AudioSource>();
+    auto* once = root.AddComponent<AudioSource>();
+    roll->playOnAwake = once->playOnAwake = false;
+    roll->clip = ToneClip("BoxRoll", 659.25f, 1.2f);
+    once->clip = ToneClip("BoxOpen", 880.0f, 0.4f);
+    root.AddComponent<BoxCollider>(glm::vec3(3.0f, 2.5f, 3.0f), glm::vec3(0, 1.25f, 0))->SetIsTrigger(true);
+
+    AddShape(w, "Chest", PrimitiveType::Box, &root.transform(), glm::vec3(0, 0.4f, 0), glm::vec3(1.4f, 0.8f, 0.9f),
+             Color(0.55f, 0.35f, 0.15f, 1));
+    AddShape(w, "Lid", PrimitiveType::Box, &root.transform(), glm::vec3(0, 0.9f, 0), glm::vec3(1.5f, 0.2f, 1.0f),
+             Color(0.4f, 0.24f, 0.1f, 1));
+    AddShape(w, "Lock", PrimitiveType::Box, &root.transform(), glm::vec3(0, 0.65f, 0.47f),
+             glm::vec3(0.22f, 0.26f, 0.06f), Color(1.0f, 0.82f, 0.2f, 1));
+
+    auto* box = root.AddComponent<RandomGunBox>();
+    for (const ShopGun& gun : ShopGuns()) {
+        box->prefabsToSpawn.push_back(GunDisplayTemplateName(gun.id));
+        box->weapons.push_back(GunTemplateName(gun.id));
+    }
+    box->pointsPrice = kGunBoxPrice;
+    box->randomSoundManage = roll;
+    box->source = once;
+    PricePanel panel = MakePricePanel(w, &root.transform(), "BoxPricePanel");
+    box->UI = panel.panel;
+    box->priceText = panel.text;
+}
+
+// The box shows its displays at 1/6.5 of their size, so a display is authored that much larger.
+void BuildGunDisplay(GameObject& root, Color color) {
+    World& w = root.world();
+    root.transform().SetLocalScale(glm::vec3(RandomGunBox::kDisplayShrink));
+    const Color metal(0.25f, 0.25f, 0.28f, 1);
+    AddShape(w, "Frame", PrimitiveType::Box, &root.transform(), glm::vec3(0), glm::vec3(0.16f, 0.2f, 0.45f), color);
+    AddShape(w, "Barrel", PrimitiveType::Box, &root.transform(), glm::vec3(0, 0.04f, 0.38f),
+             glm::vec3(0.07f, 0.07f, 0.35f), metal);
+    AddShape(w, "Grip", PrimitiveType::Box, &root.transform(), glm::vec3(0, -0.18f, -0.12f),
+             glm::vec3(0.1f, 0.26f, 0.12f), metal);
+}
+
+void BuildHitEffect(GameObject& root) {
+    World& w = root.world();
+    AddShape(w, "Spark", PrimitiveType::Sphere, &root.transform(), glm::vec3(0), glm::vec3(0.25f),
+             Color(1.0f, 0.6f, 0.1f, 1));
+    auto* sparks = root.AddComponent<ParticleSystem>();
+    sparks->loop = false;
+    sparks->duration = 0.3f;
+    sparks->startLifetime = 0.3f;
+    sparks->emissionRate = 60.0f;
+}
+
+void BuildPickable(GameObject& root, const PickableKind& kind) {
+    World& w = root.world();
+    root.AddComponent<net::NetworkView>();  // the scene gives it its view id
+    root.AddComponent<SphereCollider>(0.6f, glm::vec3(0, 0.4f, 0))->SetIsTrigger(true);
+    auto* item = root.AddComponent<Item1>();
+    item->id = kind.id;
+    item->itemName = kind.itemName;
+    item->itemDescription = kind.description;
+    item->icon = Sprite::Create(std::string(kind.id) + "_icon", glm::vec2(64));
+    item->canBeStacked = true;
+    item->maxAmountStack = 5;
+    auto* consumable = root.AddComponent<Consumable1>();
+    consumable->type = kind.type;
+    consumable->amount = kind.restores;
+    if (kind.type == Consumable1::ConsumableType::drink) {
+        for (const char* level : {"_full", "_half", "_empty"}) {
+            consumable->icons.push_back(Sprite::Create(std::string(kind.id) + level, glm::vec2(64)));
+        }
+        item->icon = consumable->icons.front();
+    }
+    const PrimitiveType shape = kind.type == Consumable1::ConsumableType::potion ? PrimitiveType::Box
+                                : kind.type == Consumable1::ConsumableType::drink ? PrimitiveType::Cylinder
+                                                                                  : PrimitiveType::Sphere;
+    const glm::vec3 size = shape == PrimitiveType::Cylinder ? glm::vec3(0.25f, 0.3f, 0.25f) : glm::vec3(0.4f);
+    AddShape(w, "Look", shape, &root.transform(), glm::vec3(0, 0.4f, 0), size, kind.color);
+}
+
+}  // namespace
+
+const std::vector<ShopGun>& ShopGuns() {
+    static const std::vector<ShopGun> guns = {
+        {1, 500, Color(0.3f, 0.55f, 0.9f, 1)},   {2, 1000, Color(0.2f, 0.75f, 0.45f, 1)},
+        {3, 1500, Color(0.9f, 0.75f, 0.2f, 1)},  {4, 2000, Color(0.9f, 0.45f, 0.15f, 1)},
+        {5, 2500, Color(0.75f, 0.25f, 0.6f, 1)}, {6, 3000, Color(0.1f, 0.7f, 0.8f, 1)},
+    };
+    return guns;
+}
+
+std::string GunTemplateName(int id) { return std::string("Gun").append(std::to_string(id)); }
+
+std::string GunDisplayTemplateName(int id) { return GunTemplateName(id).append("Display"); }
+
+const std::vector<PickableKind>& PickableKinds() {
+    static const std::vector<PickableKind> kinds = {
+        {"Apple", "apple", "Apple", "A crisp apple. Eat it to ease your hunger.", Consumable1::ConsumableType::food,
+         20.0f, Color(0.85f, 0.15f, 0.1f, 1)},
+        {"WaterBottle", "water_bottle", "Water bottle", "Three sips of fresh water. Refill it in water.",
+         Consumable1::ConsumableType::drink, 25.0f, Color(0.25f, 0.55f, 0.95f, 1)},
+        {"Medkit", "medkit", "Medkit", "Patches you up in the middle of a wave.", Consumable1::ConsumableType::potion,
+         35.0f, Color(0.95f, 0.95f, 0.95f, 1)},
+    };
+    return kinds;
+}
+
+GameObject* AddShape(World& world, const std::string& name, PrimitiveType type, Transform* parent,
+                     glm::vec3 localPosition, glm::vec3 scale, Color color) {
+    GameObject* go = world.CreateGameObject(name, parent);
+    go->transform().SetLocalPosition(localPosition);
+    go->transform().SetLocalScale(scale);
+    go->AddComponent<MeshFilter>()->mesh = PrimitiveMesh(type);
+    go->AddComponent<MeshRenderer>()->SetMaterial(Material::Create(name, color));
+    return go;
+}
+
+PricePanel MakePricePanel(World& world, Transform* parent, const std::string& name) {
+    GameObject* panel = world.CreateGameObject(name, parent);
+    panel->AddComponent<UiRect>();
+    panel->AddComponent<Canvas>()->sortingOrder = 5;
+    GameObject* backing = world.CreateGameObject("Backing", &panel->transform());
+    auto& rect = RectOf(*backing);
+    rect.anchorMin = rect.anchorMax = glm::vec2(0.5f, 0.0f);
+    rect.pivot = glm::vec2(0.5f, 0.0f);
+    rect.anchoredPosition = glm::vec2(0, 150);
+    rect.size = glm::vec2(300, 56);
+    auto* image = backing->AddComponent<Image>();
+    image->color = Color(0.05f, 0.05f, 0.08f, 0.75f);
+    image->raycastTarget = false;  // it must not swallow touches meant for the controls
+    GameObject* label = world.CreateGameObject("Price", &backing->transform());
+    auto& labelRect = RectOf(*label);
+    labelRect.anchorMin = glm::vec2(0);
+    labelRect.anchorMax = glm::vec2(1);
+    labelRect.size = glm::vec2(0);
+    auto* text = label->AddComponent<Text>();
+    text->fontSize = 26;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color(1.0f, 0.85f, 0.3f, 1);
+    text->raycastTarget = false;
+    return {panel, text};
+}
+
+std::shared_ptr<AudioClip> ToneClip(const std::string& name, float hertz, float seconds) {
+    constexpr int kRate = 22050;
+    const int samples = static_cast<int>(seconds * kRate);
+    auto clip = AudioClip::Create(name, samples, 1, kRate);
+    std::vector<float> data(static_cast<size_t>(samples));
+    for (int i = 0; i < samples; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float fade = std::exp(-4.0f * t / seconds);
+        data[static_cast<size_t>(i)] = 0.4f * fade * std::sin(6.2831853f * hertz * t);
+    }
+    clip->SetData(data, 0);
+    return clip;
+}
+
+void RegisterWorldTemplates(World& world) {
+    TemplateRegistry& templates = world.Templates();
+    templates.Register(kDirectorTemplate, BuildDirector);
+    templates.Register(kEnemyTemplate, BuildRegularEnemy);
+    templates.Register(kBossTemplate, BuildBoss);
+    templates.Register(kMonsterTemplate, BuildBigMonster);
+    templates.Register(kGunBoxTemplate, BuildGunBox);
+    templates.Register(kHitEffectTemplate, BuildHitEffect);
+    for (const ShopGun& gun : ShopGuns()) {
+        const Color color = gun.color;
+        templates.Register(GunDisplayTemplateName(gun.id), [color](GameObject& root) { BuildGunDisplay(root, color); });
+    }
+    for (const PickableKind& kind : PickableKinds()) {
+        templates.Register(kind.templateName, [&kind](GameObject& root) { BuildPickable(root, kind); });
+    }
+}
+
+}  // namespace content
