@@ -8,6 +8,8 @@
 #include <string>
 
 #include "content/CharacterLooks.h"
+#include "content/GameContent.h"
+#include "content/GameScene.h"
 #include "content/Guns.h"
 #include "content/PlayerTemplate.h"
 #include "items/GameItems.h"
@@ -34,8 +36,10 @@
 #include "support/RoomOfWorlds.h"
 #include "ui/panels/UI_Slides_Logic.h"
 #include "waves/director/WaveSpawner.h"
+#include "waves/director/WavesInstance.h"
 #include "waves/enemies/EnemyAI.h"
 #include "waves/enemies/EnemyTemplate.h"
+#include "waves/shops/RandomGunBox.h"
 #include "waves/shops/WallGuns.h"
 
 namespace {
@@ -374,6 +378,81 @@ TEST_F(PlayerTemplateTest, ZeroHealthShowsTheGameOverSlidesAndTheLastOneLeadsToT
     // The other player plays on, without the one who left.
     EXPECT_TRUE(C(1).InRoom());
     EXPECT_TRUE(room->StepUntil([&] { return CopyOf(1, 1) == nullptr; }));
+}
+
+// The character in the game's own scene, with all of the game's content registered.
+TEST(PlayerTemplateInGameSceneTest, EachPlayerSpawnsArmedAndEveryGunTheShopsSellHasAModelInTheHand) {
+    net::ServerRegistry registry;
+    Log scratch;
+    ASSERT_TRUE(net::LoadRegistry(std::filesystem::path(GAME_RESOURCES_DIR) / "Network" / "Registry.json",
+                                  registry, scratch));
+    RoomOfWorlds room(2, RoomOfWorlds::Transport::InProcess, RoomOfWorlds::DefaultConfig(registry));
+    for (int i = 0; i < 2; ++i) {
+        World::Scope scope(room.World(i));
+        content::RegisterGameContent(room.World(i));
+        // The lobby the room is made from, where the room's creator makes the wave director.
+        room.World(i).Scenes().Register("TestLobby", [](World& lobby) {
+            lobby.CreateGameObject("WavesInstance")->AddComponent<WavesInstance>();
+            lobby.CreateGameObject("Profile")->AddComponent<TheGameManager>();
+        });
+        room.World(i).LoadScene("TestLobby");
+    }
+    ASSERT_TRUE(room.ConnectAll());
+    auto on = [&](int i, const std::function<void()>& call) {
+        World::Scope scope(room.World(i));
+        call();
+    };
+    on(0, [&] { room.Client(0).CreateRoom("arena", net::RoomOptions{4, true, true}); });
+    ASSERT_TRUE(room.StepUntil([&] { return room.Client(0).InRoom(); }));
+    on(1, [&] { room.Client(1).JoinRoom("arena"); });
+    ASSERT_TRUE(room.StepUntil([&] { return room.Client(1).InRoom(); }));
+    for (int i = 0; i < 2; ++i) on(i, [&] { room.Client(i).LoadLevel(content::kGameScene); });
+
+    auto mine = [&](int i) -> ThirdPersonControllerV2* {
+        for (auto* c : room.World(i).FindObjectsOfType<ThirdPersonControllerV2>()) {
+            if (c->view && c->view->IsMine()) return c;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(room.StepUntil([&] {
+        return mine(0) && mine(1) && mine(0)->testCharController->HasGun() &&
+               mine(1)->testCharController->HasGun();
+    }));
+    room.Step(10);
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("device " + std::to_string(i));
+        World& w = room.World(i);
+        ThirdPersonControllerV2* character = mine(i);
+        EXPECT_EQ(Camera::Main(w), character->mainCamera.Get());
+        EXPECT_TRUE(character->isGrounded());
+        EXPECT_EQ(w.FindObjectsOfType<ThirdPersonControllerV2>().size(), 2u);
+
+        std::vector<std::string> sold;
+        for (WallGuns* rack : w.FindObjectsOfType<WallGuns>()) {
+            if (!rack->weapon.empty()) sold.push_back(rack->weapon);
+        }
+        const GameObject* box = w.Prototype("RandomGunBox");
+        ASSERT_NE(box, nullptr);
+        for (const std::string& gun : box->GetComponent<RandomGunBox>()->weapons) sold.push_back(gun);
+        EXPECT_GE(sold.size(), 6u);
+        for (const std::string& name : sold) {
+            SCOPED_TRACE(name);
+            const GameObject* gun = w.Prototype(name);
+            ASSERT_NE(gun, nullptr);
+            ASSERT_NE(gun->GetComponent<Item1>(), nullptr);
+            const GunID* data = gun->GetComponent<GunID>();
+            ASSERT_NE(data, nullptr);
+            int models = 0;
+            for (const auto& model : character->testCharController->gunsInHandle)
+                models += model->ID == data->ID;
+            EXPECT_EQ(models, 1);
+        }
+        for (const LogEntry& e : w.GetLog().Entries()) {
+            EXPECT_NE(e.level, LogLevel::Error) << e.text;
+            EXPECT_NE(e.level, LogLevel::Exception) << e.text;
+        }
+    }
 }
 
 }  // namespace
