@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
