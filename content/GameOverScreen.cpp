@@ -1,6 +1,8 @@
 #include "content/GameOverScreen.h"
 
 #include "content/HudWidgets.h"
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
 #include "ui/panels/UI_Slides_Logic.h"
 #include "ui/slides/UI_BestScore_Logic.h"
 #include "ui/slides/UI_UpgradePoints_Logic.h"
@@ -13,6 +15,8 @@ namespace {
 
 using namespace hud;
 
+// Above the owner's screen and the scene's own canvases.
+constexpr int kGameOverSortingOrder = 100;
 constexpr Color kCover{0.02f, 0.02f, 0.04f, 0.88f};
 constexpr Color kCard{0.12f, 0.13f, 0.18f, 0.95f};
 constexpr Color kNextColour{0.2f, 0.55f, 0.3f, 1.0f};
@@ -80,9 +84,11 @@ Slide MakeSlide(Transform& slides, const std::string& name, const std::string& t
 
 }  // namespace
 
-GameOverScreen BuildGameOverScreen(Transform& canvas) {
+GameOverScreen BuildGameOverScreen(Transform& character) {
     GameOverScreen built;
-    GameObject* screen = Stretched(canvas, "GameOverScreen");
+    GameObject* screen = character.gameObject().world().CreateGameObject("GameOverScreen", &character);
+    screen->AddComponent<UiRect>();
+    screen->AddComponent<Canvas>()->sortingOrder = kGameOverSortingOrder;
     // The cover takes every pointer: nothing of the controls below can be touched any more.
     AddImage(*screen, kCover, true);
     Label(screen->transform(), "Heading", "YOU DIED", 52.0f,

@@ -278,7 +278,7 @@ PlayerHud BuildPlayerHud(Transform& root) {
     hud.popupConsume->onClick.AddCall(hud.hotbar, "Consume");
     hud.popupEquip->onClick.AddCall(hud.hotbar, "Equip");
     hud.popupDrop->onClick.AddCall(hud.hotbar, "DropItemUI");
-    hud.gameOver = BuildGameOverScreen(t);
+    hud.gameOver = BuildGameOverScreen(root);
     return hud;
 }
 

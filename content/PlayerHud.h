@@ -50,7 +50,7 @@ struct PlayerHud {
     Inventory1* hotbar = nullptr;
     Inventory1* handSlot = nullptr;
     ScoreUIManager* scoreList = nullptr;  // the room's players with their scores
-    GameOverScreen gameOver;
+    GameOverScreen gameOver;              // its own canvas, beside the personal screen
 };
 
 inline constexpr int kHotbarSlots = 6;

@@ -27,6 +27,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiRect.h"
 #include "player/camera/MyCamera.h"
 #include "player/interaction/TestCharacterController.h"
@@ -105,9 +107,10 @@ protected:
         room->Step(5);
     }
 
-    // The screen rectangle of a named object of the owner's screen.
+    // The screen rectangle of a named object of the owner's screen (or of the character's own).
     Rect ScreenRectOf(ThirdPersonControllerV2* c, const std::string& path) {
         Transform* found = c->personalUI->transform().Find(path);
+        if (!found) found = c->transform().Find(path);
         EXPECT_NE(found, nullptr) << path;
         return found ? found->gameObject().GetComponent<UiRect>()->ScreenRect() : Rect{};
     }
@@ -354,19 +357,30 @@ TEST_F(PlayerTemplateTest, ZeroHealthShowsTheGameOverSlidesAndTheLastOneLeadsToT
     EXPECT_FALSE(slides->BackButton->gameObject().activeSelf());
 
     const glm::vec2 next = ScreenRectOf(owner, "GameOverScreen/NextButton").Center();
-    Text* nextCaption = owner->personalUI->transform()
-                            .Find("GameOverScreen/NextButton/Caption")
-                            ->gameObject()
-                            .GetComponent<Text>();
+    Text* nextCaption =
+        owner->transform().Find("GameOverScreen/NextButton/Caption")->gameObject().GetComponent<Text>();
     EXPECT_EQ(nextCaption->text, "NEXT");
     Click(0, next);
     EXPECT_EQ(nextCaption->text, "MAIN MENU");
     EXPECT_FALSE(cards.GetChild(0)->gameObject().activeSelf());
     EXPECT_TRUE(cards.GetChild(1)->gameObject().activeSelf());
     EXPECT_TRUE(slides->BackButton->gameObject().activeSelf());
-    // The controls under the cover take nothing: the stick stays at rest.
+    // Nothing under the cover takes a click: not the stick, not a button of the scene's own screens.
     Click(0, ScreenRectOf(owner, "MobileUI/Joystick").Center());
     EXPECT_FALSE(owner->joystick->IsPressed());
+    int sceneClicks = 0;
+    {
+        World::Scope scope(W(0));
+        GameObject* canvas = W(0).CreateGameObject("SceneCanvas");
+        canvas->AddComponent<UiRect>();
+        canvas->AddComponent<Canvas>()->sortingOrder = 20;
+        GameObject* button = W(0).CreateGameObject("SceneButton", &canvas->transform());
+        button->AddComponent<UiRect>()->size = glm::vec2(200.0f);
+        button->AddComponent<Image>();
+        button->AddComponent<Button>()->onClick.AddListener([&] { ++sceneClicks; });
+    }
+    Click(0, glm::vec2(640.0f, 360.0f));
+    EXPECT_EQ(sceneClicks, 0);
 
     Click(0, next);
     ASSERT_TRUE(room->StepUntil([&] { return W(0).ActiveSceneName() == "MenuMain"; }));
