@@ -2,6 +2,7 @@
 
 #include "content/GameScene.h"
 #include "content/MenuScenes.h"
+#include "content/PlayerTemplate.h"
 #include "content/SignInScene.h"
 #include "content/StoreWindow.h"
 #include "platform/core/World.h"
@@ -14,6 +15,7 @@ void RegisterGameContent(platform::World& world) {
     RegisterMenuScenes(world);
     RegisterStoreTemplates(world);
     RegisterGameScene(world);
+    RegisterPlayerTemplates(world);
 }
 
 }  // namespace content
