@@ -28,7 +28,6 @@ TEST_F(GameplayTest, TheFrameShowsTheGroundAndTheHudAndFollowsTheWalk) {
     __lsan::ScopedDisabler driverAllocations;  // the GL driver keeps allocations until the process ends
 #endif
     content::RegisterGameContent(world);
-    if (!world.Templates().Contains("Player")) GTEST_SKIP() << "the character template is not in the content yet";
     world.LoadScene(content::kFirstScene);
     DesktopClient client(world);
     ASSERT_TRUE(client.Open(DesktopOptions{"gameplay", 1280, 720, false}));

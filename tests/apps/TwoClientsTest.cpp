@@ -45,15 +45,7 @@ bool Until(const std::function<void()>& step, const std::function<bool()>& done,
     return done();
 }
 
-// The game's content as one device of the room has it; the character template is needed to meet.
-bool ContentHasCharacters() {
-    World world(test_support::QuietConfig());
-    content::RegisterGameContent(world);
-    return world.Templates().Contains("Player");
-}
-
 TEST(TwoClientsTest, TwoDevicesInARoomOfTheRoomServerSeeEachOtherWalk) {
-    if (!ContentHasCharacters()) GTEST_SKIP() << "the character template is not in the content yet";
     RoomOfWorlds room(2, RoomOfWorlds::Transport::Enet, GameServerConfig());
     std::string error;
     ASSERT_TRUE(room.Ready(&error)) << error;
@@ -101,7 +93,6 @@ std::vector<glm::vec3> SeenPositions(const std::vector<std::string>& lines, int 
 
 // The game itself, started with --server next to a device of the test: each sees the other walk.
 TEST(TwoClientsTest, AGameStartedWithServerPlaysInTheSameRoom) {
-    if (!ContentHasCharacters()) GTEST_SKIP() << "the character template is not in the content yet";
     test_support::RoomServerProcess server;
     std::string error;
     ASSERT_TRUE(server.Start(GameServerConfig().registry, error)) << error;
