@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/HudWidgets.h"
+#include "content/SettingsPanel.h"
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/ItemDragHandler.h"
@@ -278,6 +279,7 @@ PlayerHud BuildPlayerHud(Transform& root) {
     hud.popupConsume->onClick.AddCall(hud.hotbar, "Consume");
     hud.popupEquip->onClick.AddCall(hud.hotbar, "Equip");
     hud.popupDrop->onClick.AddCall(hud.hotbar, "DropItemUI");
+    BuildSettingsPanel(t, *hud.itemPanel, *hud.controls);
     hud.gameOver = BuildGameOverScreen(root);
     return hud;
 }

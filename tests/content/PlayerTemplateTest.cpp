@@ -17,6 +17,7 @@
 #include "items/Item1.h"
 #include "match/flow/NetworkHandler.h"
 #include "match/profile/TheGameManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -467,6 +468,26 @@ TEST(PlayerTemplateInGameSceneTest, EachPlayerSpawnsArmedAndEveryGunTheShopsSell
             EXPECT_NE(e.level, LogLevel::Exception) << e.text;
         }
     }
+}
+
+TEST_F(PlayerTemplateTest, TheSettingsPanelOpensFromTheScreenAndMutesTheGame) {
+    ASSERT_NO_FATAL_FAILURE(SpawnOwnerAndCopy());
+    Transform& screen = owner->personalUI->transform();
+    GameObject* panel = &screen.Find("SettingsPanel")->gameObject();
+    GameObject* controls = &screen.Find("MobileUI")->gameObject();
+    EXPECT_FALSE(panel->activeSelf());
+
+    Click(0, ScreenRectOf(owner, "SettingsButton").Center());
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(controls->activeSelf()) << "the controls make way for the panel";
+    Click(0, ScreenRectOf(owner, "SettingsPanel/MuteButton").Center());
+    EXPECT_FLOAT_EQ(W(0).GetService<Audio>().ListenerVolume(), 0.0f);
+    EXPECT_TRUE(screen.Find("SettingsPanel/SoundOffLamp")->gameObject().activeSelf());
+    Click(0, ScreenRectOf(owner, "SettingsPanel/UnmuteButton").Center());
+    EXPECT_FLOAT_EQ(W(0).GetService<Audio>().ListenerVolume(), 1.0f);
+    Click(0, ScreenRectOf(owner, "SettingsPanel/CloseButton").Center());
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(controls->activeSelf());
 }
 
 }  // namespace
