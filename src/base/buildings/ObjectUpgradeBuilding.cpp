@@ -15,10 +15,6 @@ using namespace platform;
 
 namespace {
 const Building* BuildingOf(const Item1& item) { return item.GetComponent<Building>(); }
-
-bool SameMaterial(const ObjectUpgradeBuilding::MaterialAmount& tally, const Item1& item) {
-    return tally.myitem && tally.myitem->id == item.id;
-}
 }  // namespace
 
 void ObjectUpgradeBuilding::Awake() {
@@ -49,65 +45,22 @@ void ObjectUpgradeBuilding::Start() {
 }
 
 InventorySlot1* ObjectUpgradeBuilding::MakeSlot(Transform* parent) {
-    GameObject* copy = world().Instantiate(inventorySlotGO, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), parent);
-    auto* made = copy ? copy->GetComponent<InventorySlot1>() : nullptr;
-    if (!made) {
-        Debug::LogError("Upgrade station '" + gameObject().GetName() + "' could not make a slot from '" +
-                        inventorySlotGO + "'.");
-    }
-    return made;
+    return MakeStationSlot(world(), inventorySlotGO, parent, "Upgrade station '" + gameObject().GetName() + "'");
 }
 
 void ObjectUpgradeBuilding::ShowRecipe(Item1& item) {
     selectedRecipeItem = &item;
-    for (const auto& old : recipeSlots) {
-        if (InventorySlot1* line = old.Get()) world().Destroy(&line->gameObject());
-    }
-    recipeSlots.clear();
-    for (const Item1::Recipe& entry : item.upgradeRecipe) {
-        InventorySlot1* line = MakeSlot(recipeSlotsParent.Get());
-        if (!line) continue;
-        recipeSlots.emplace_back(line);
-        if (Item1* material = entry.material.Get()) {
-            line->SetItemCrafting(*material, entry.amount);
-        } else {
-            Debug::LogError("An upgrade line of '" + item.id + "' has no material.");
-        }
-        line->isCrafting = false;
-    }
+    ShowRecipeLines(world(), recipeSlots, item.upgradeRecipe, inventorySlotGO, recipeSlotsParent.Get(),
+                    "Upgrade station '" + gameObject().GetName() + "'", item.id);
 }
 
 void ObjectUpgradeBuilding::InitRecipeMaterials(std::vector<MaterialAmount>& tallies) {
-    canMakeMaterial = true;
-    maxItems = kNoLimit;
-    for (const auto& ref : recipeSlots) {
-        const InventorySlot1* line = ref.Get();
-        tallies.push_back({line ? line->item : Ref<Item1>(), 0});
-    }
-    if (const Inventory1* stock = inventory.Get()) {
-        for (const auto& ref : stock->slots) {
-            const InventorySlot1* held = ref.Get();
-            if (!held || !held->item) continue;
-            for (MaterialAmount& tally : tallies) {
-                if (SameMaterial(tally, *held->item)) tally.Amount += held->amount;
-            }
-        }
-    }
     const Item1* recipeItem = selectedRecipeItem.Get();
-    for (size_t i = 0; i < tallies.size(); ++i) {
-        if (!recipeItem || i >= recipeItem->upgradeRecipe.size()) break;
-        const int need = recipeItem->upgradeRecipe[i].amount;
-        if (tallies[i].Amount < need) {
-            canMakeMaterial = false;
-            Debug::Log("not enough materials on the inventory");
-            continue;
-        }
-        maxItems = std::min(maxItems, need == 0 ? 0 : tallies[i].Amount / need);
-        const Building* building = BuildingOf(*recipeItem);
-        if (building && building->isUpgrade) maxItems = 1;
-    }
-    if (maxItems == kNoLimit) maxItems = 0;
-    if (!canMakeMaterial) maxItems = 0;
+    RecipeTally tally =
+        CountRecipe(recipeSlots, inventory.Get(), recipeItem, recipeItem ? &recipeItem->upgradeRecipe : nullptr);
+    tallies = std::move(tally.materials);
+    canMakeMaterial = tally.canMake;
+    maxItems = tally.maxItems;
 }
 
 int ObjectUpgradeBuilding::GetMaxCraftsUpgrade() {
@@ -178,30 +131,11 @@ void ObjectUpgradeBuilding::TakeMaterials(std::vector<MaterialAmount>& tallies, 
     Inventory1* stock = inventory.Get();
     if (!stock) return;
     // Counted again now: what was added or taken while the timer ran is neither lost nor made twice.
-    for (MaterialAmount& tally : tallies) tally.Amount = 0;
-    for (const auto& ref : stock->slots) {
-        const InventorySlot1* held = ref.Get();
-        if (!held || !held->item) continue;
-        for (MaterialAmount& tally : tallies) {
-            if (SameMaterial(tally, *held->item)) tally.Amount += held->amount;
-        }
-    }
+    CountInStock(*stock, tallies);
     for (size_t i = 0; i < tallies.size() && i < recipeItem.upgradeRecipe.size(); ++i) {
         tallies[i].Amount = std::max(tallies[i].Amount - recipeItem.upgradeRecipe[i].amount, 0);
     }
-    for (const auto& ref : stock->slots) {
-        InventorySlot1* held = ref.Get();
-        if (!held || !held->item) continue;
-        const bool counted = std::any_of(tallies.begin(), tallies.end(), [&](const MaterialAmount& t) {
-            return SameMaterial(t, *held->item);
-        });
-        if (counted) held->Clear();
-    }
-    for (MaterialAmount& tally : tallies) {
-        Item1* material = tally.myitem.Get();
-        if (!material) continue;
-        for (int unit = 0; unit < tally.Amount; ++unit) stock->AddMaterial(*material);
-    }
+    KeepOnlyRemainders(*stock, tallies);
 }
 
 void ObjectUpgradeBuilding::Output(Item1& recipeItem) {

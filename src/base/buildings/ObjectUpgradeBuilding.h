@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/async/Routine.h"
+#include "items/crafting/RecipeTally.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
@@ -17,13 +18,8 @@ class Item1;
 // from the station's own inventory when the timer ends. Upgradable buildings are made here too.
 class ObjectUpgradeBuilding : public platform::Component {
 public:
-    static constexpr int kNoLimit = 99999;
-
-    // One recipe line counted in the station's inventory.
-    struct MaterialAmount {
-        platform::Ref<Item1> myitem;
-        int Amount = 0;
-    };
+    static constexpr int kNoLimit = RecipeTally::kNoLimit;
+    using MaterialAmount = ::MaterialAmount;
 
     platform::Ref<InventorySlot1> slot;  // the upgrade slot
     std::vector<platform::Ref<Item1>> items;

@@ -51,32 +51,13 @@ void Crafting::OnEnable() {
 void Crafting::OnDisable() { InventorySlot1::ItemDropEvent.RemoveOwner(this); }
 
 InventorySlot1* Crafting::MakeSlot(Transform* parent) {
-    GameObject* copy = world().Instantiate(inventorySlotGO, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), parent);
-    auto* slot = copy ? copy->GetComponent<InventorySlot1>() : nullptr;
-    if (!slot) {
-        Debug::LogError("Crafting station '" + gameObject().GetName() + "' could not make a slot from '" +
-                        inventorySlotGO + "'.");
-    }
-    return slot;
+    return MakeStationSlot(world(), inventorySlotGO, parent, "Crafting station '" + gameObject().GetName() + "'");
 }
 
 void Crafting::ShowRecipe(Item1& item) {
     selectedRecipeItem = &item;
-    for (const auto& old : recipeSlots) {
-        if (InventorySlot1* slot = old.Get()) world().Destroy(&slot->gameObject());
-    }
-    recipeSlots.clear();
-    for (const Item1::Recipe& entry : item.recipe) {
-        InventorySlot1* slot = MakeSlot(recipeSlotsParent.Get());
-        if (!slot) continue;
-        recipeSlots.emplace_back(slot);
-        if (Item1* material = entry.material.Get()) {
-            slot->SetItemCrafting(*material, entry.amount);
-        } else {
-            Debug::LogError("A recipe line of '" + item.id + "' has no material.");
-        }
-        slot->isCrafting = false;  // tapping a recipe line does nothing
-    }
+    ShowRecipeLines(world(), recipeSlots, item.recipe, inventorySlotGO, recipeSlotsParent.Get(),
+                    "Crafting station '" + gameObject().GetName() + "'", item.id);
     if (GlobalItemDescription* panel = GlobalItemDescription::Instance()) panel->SetItemUI(item);
     UpdateSlider();
 }
@@ -104,37 +85,11 @@ int Crafting::GetMaxCrafts() {
 }
 
 void Crafting::InitRecipeMaterials(std::vector<MaterialAmount>& recipeMaterials) {
-    canMakeMaterial = true;
-    maxItems = kNoLimit;
-    for (const auto& ref : recipeSlots) {
-        const InventorySlot1* slot = ref.Get();
-        recipeMaterials.push_back({slot ? slot->item : Ref<Item1>(), 0});
-    }
-    if (const Inventory1* stock = inventory.Get()) {
-        for (const auto& ref : stock->slots) {
-            const InventorySlot1* slot = ref.Get();
-            if (!slot || !slot->item) continue;
-            for (MaterialAmount& tally : recipeMaterials) {
-                if (tally.myitem && tally.myitem->id == slot->item->id) tally.Amount += slot->amount;
-            }
-        }
-    }
     const Item1* recipeItem = selectedRecipeItem.Get();
-    for (size_t i = 0; i < recipeMaterials.size(); ++i) {
-        if (!recipeItem || i >= recipeItem->recipe.size()) break;
-        const int need = recipeItem->recipe[i].amount;
-        const int counted = recipeMaterials[i].Amount;
-        if (counted < need) {
-            canMakeMaterial = false;
-            Debug::Log("not enough materials on the inventory");
-            continue;
-        }
-        maxItems = std::min(maxItems, need == 0 ? 0 : counted / need);
-        const Building* building = AsBuilding(*recipeItem);
-        if (building && building->isUpgrade) maxItems = 1;
-    }
-    if (maxItems == kNoLimit) maxItems = 0;
-    if (!canMakeMaterial) maxItems = 0;
+    RecipeTally tally = CountRecipe(recipeSlots, inventory.Get(), recipeItem, recipeItem ? &recipeItem->recipe : nullptr);
+    recipeMaterials = std::move(tally.materials);
+    canMakeMaterial = tally.canMake;
+    maxItems = tally.maxItems;
 }
 
 void Crafting::Craft() {
@@ -192,20 +147,7 @@ void Crafting::Consume(std::vector<MaterialAmount>& tallies, const Item1& recipe
     for (size_t i = 0; i < tallies.size() && i < recipeItem.recipe.size(); ++i) {
         tallies[i].Amount -= count * recipeItem.recipe[i].amount;
     }
-    for (const auto& ref : stock->slots) {
-        InventorySlot1* slot = ref.Get();
-        if (!slot || !slot->item) continue;
-        const bool counted = std::any_of(tallies.begin(), tallies.end(), [&](const MaterialAmount& t) {
-            return t.myitem && t.myitem->id == slot->item->id;
-        });
-        if (counted) slot->Clear();
-    }
-    // What remains goes back first-fit, now as the recipe's material object.
-    for (MaterialAmount& tally : tallies) {
-        Item1* material = tally.myitem.Get();
-        if (!material) continue;
-        for (int unit = 0; unit < tally.Amount; ++unit) stock->AddMaterial(*material);
-    }
+    KeepOnlyRemainders(*stock, tallies);
 }
 
 void Crafting::AddOutput(Item1& item) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/async/Routine.h"
+#include "items/crafting/RecipeTally.h"
 #include "platform/core/Component.h"
 #include "platform/core/Events.h"
 #include "platform/core/GameObject.h"
@@ -24,13 +25,8 @@ public:
     using OnBuildingUpgrade = platform::StaticEvent<platform::GameObject*, platform::GameObject*>;
     inline static const OnBuildingUpgrade buildingUpgradeEvent;
 
-    // One recipe line counted in the station's inventory.
-    struct MaterialAmount {
-        platform::Ref<Item1> myitem;
-        int Amount = 0;
-    };
-
-    static constexpr int kNoLimit = 99999;
+    using MaterialAmount = ::MaterialAmount;
+    static constexpr int kNoLimit = RecipeTally::kNoLimit;
 
     std::vector<platform::Ref<Item1>> items;  // the craftable item templates, in display order
     std::vector<platform::Ref<InventorySlot1>> itemSlots;
