@@ -8,7 +8,7 @@
 #include <regex>
 #include <thread>
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "ClientTestKit.h"
 #include "content/GameContent.h"
 #include "platform/data/Resources.h"
@@ -97,7 +97,7 @@ TEST(TwoClientsTest, AGameStartedWithServerPlaysInTheSameRoom) {
     std::string error;
     ASSERT_TRUE(server.Start(GameServerConfig().registry, error)) << error;
     const auto dataDir = std::filesystem::temp_directory_path() / ("game-client-test-" + std::to_string(::getpid()));
-    client_test::ChildProcess game;
+    test_support::ChildProcess game;
     ASSERT_TRUE(game.Start("game", {"--headless", "--server", "127.0.0.1:" + std::to_string(server.Port()),
                                     "--data-dir", dataDir.string(), "--quick-play", "--walk", "--trace-players"},
                            error))

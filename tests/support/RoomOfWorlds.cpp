@@ -1,9 +1,5 @@
 #include "support/RoomOfWorlds.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,8 +7,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
-
-extern char** environ;
 
 namespace test_support {
 
@@ -25,61 +19,28 @@ using Clock = std::chrono::steady_clock;
 RoomServerProcess::~RoomServerProcess() { Stop(); }
 
 bool RoomServerProcess::Start(const net::ServerRegistry& registry, std::string& error) {
-    const auto self = std::filesystem::read_symlink("/proc/self/exe");
-    const auto program = self.parent_path() / "roomserver";
-    if (!std::filesystem::exists(program)) {
-        error = "the room server program was not built next to the tests (" + program.string() + ")";
-        return false;
-    }
     nlohmann::json doc = {{"templates", registry.templates}, {"methods", registry.methods}};
     registryFile_ = (std::filesystem::temp_directory_path() /
                      ("roomserver-registry-" + std::to_string(::getpid()) + "-" +
                       std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json"))
                         .string();
     std::ofstream(registryFile_) << doc.dump();
-
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        error = "no pipe";
+    // The server logs to standard error, where it also says which port it took.
+    if (!process_.Start("roomserver", {"--address", "127.0.0.1", "--port", "0", "--registry", registryFile_},
+                        error, ChildProcess::Stream::Error)) {
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string programText = program.string();
-    std::vector<std::string> args = {programText, "--address",  "127.0.0.1",  "--port",
-                                     "0",         "--registry", registryFile_};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, programText.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (spawned != 0) {
-        ::close(pipeFds[0]);
-        error = "the room server could not be started";
-        return false;
-    }
-    pid_ = pid;
-    stderrFd_ = pipeFds[0];
-    ::fcntl(stderrFd_, F_SETFL, ::fcntl(stderrFd_, F_GETFL) | O_NONBLOCK);
-
     const std::string marker = "Room server listening on 127.0.0.1:";
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
-        ReadAvailable();
-        for (const auto& line : lines_) {
+        for (const auto& line : process_.Lines()) {
             auto at = line.find(marker);
             if (at != std::string::npos) {
                 port_ = static_cast<uint16_t>(std::stoi(line.substr(at + marker.size())));
                 return true;
             }
         }
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (!process_.Running()) {
             error = "the room server stopped at once";
             return false;
         }
@@ -89,25 +50,7 @@ bool RoomServerProcess::Start(const net::ServerRegistry& registry, std::string& 
     return false;
 }
 
-void RoomServerProcess::ReadAvailable() {
-    if (stderrFd_ < 0) return;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = ::read(stderrFd_, buffer, sizeof buffer);
-        if (got <= 0) break;
-        partial_.append(buffer, static_cast<size_t>(got));
-    }
-    size_t newline;
-    while ((newline = partial_.find('\n')) != std::string::npos) {
-        lines_.push_back(partial_.substr(0, newline));
-        partial_.erase(0, newline + 1);
-    }
-}
-
-const std::vector<std::string>& RoomServerProcess::Lines() {
-    ReadAvailable();
-    return lines_;
-}
+const std::vector<std::string>& RoomServerProcess::Lines() { return process_.Lines(); }
 
 bool RoomServerProcess::HasLineContaining(const std::string& part) {
     for (const auto& line : Lines()) {
@@ -117,26 +60,7 @@ bool RoomServerProcess::HasLineContaining(const std::string& part) {
 }
 
 int RoomServerProcess::Stop() {
-    int result = -1;
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        // Bounded: a server that does not stop within 5 s is killed.
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (Clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        pid_ = -1;
-    }
-    ReadAvailable();
-    if (stderrFd_ >= 0) ::close(stderrFd_);
-    stderrFd_ = -1;
+    const int result = process_.Stop();
     if (!registryFile_.empty()) std::filesystem::remove(registryFile_);
     registryFile_.clear();
     return result;

@@ -9,6 +9,7 @@
 #include "platform/net/client/NetworkClient.h"
 #include "platform/net/server/ServerConfig.h"
 #include "platform/net/transport/InProcessServer.h"
+#include "support/ChildProcess.h"
 
 namespace test_support {
 
@@ -31,12 +32,8 @@ public:
     int Stop();
 
 private:
-    void ReadAvailable();
-    int pid_ = -1;
-    int stderrFd_ = -1;
+    ChildProcess process_;
     uint16_t port_ = 0;
-    std::string partial_;
-    std::vector<std::string> lines_;
     std::string registryFile_;
 };
 

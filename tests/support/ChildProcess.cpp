@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,13 +12,14 @@
 
 extern char** environ;
 
-namespace client_test {
+namespace test_support {
 
 using Clock = std::chrono::steady_clock;
 
 ChildProcess::~ChildProcess() { Stop(); }
 
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, std::string& error) {
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, std::string& error,
+                         Stream collected) {
     const auto path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / program;
     if (!std::filesystem::exists(path)) {
         error = program + " was not built next to the tests";
@@ -31,7 +32,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], collected == Stream::Output ? STDOUT_FILENO : STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<std::string> all{path.string()};
     all.insert(all.end(), args.begin(), args.end());
@@ -48,8 +49,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
         return false;
     }
     pid_ = pid;
-    stdoutFd_ = fds[0];
-    ::fcntl(stdoutFd_, F_SETFL, ::fcntl(stdoutFd_, F_GETFL) | O_NONBLOCK);
+    readFd_ = fds[0];
+    ::fcntl(readFd_, F_SETFL, ::fcntl(readFd_, F_GETFL) | O_NONBLOCK);
     return true;
 }
 
@@ -65,10 +66,10 @@ bool ChildProcess::Running() {
 }
 
 void ChildProcess::ReadAvailable() {
-    if (stdoutFd_ < 0) return;
+    if (readFd_ < 0) return;
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(stdoutFd_, buffer, sizeof buffer);
+        const ssize_t got = ::read(readFd_, buffer, sizeof buffer);
         if (got <= 0) break;
         partial_.append(buffer, static_cast<size_t>(got));
     }
@@ -101,9 +102,9 @@ int ChildProcess::Stop() {
         pid_ = -1;
     }
     ReadAvailable();
-    if (stdoutFd_ >= 0) ::close(stdoutFd_);
-    stdoutFd_ = -1;
+    if (readFd_ >= 0) ::close(readFd_);
+    readFd_ = -1;
     return status_;
 }
 
-}  // namespace client_test
+}  // namespace test_support

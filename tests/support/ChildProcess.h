@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-namespace client_test {
+namespace test_support {
 
-// A program of the build started as a child process, its standard output collected line by line.
-// Stopped with SIGTERM (SIGKILL after 5 s) when destroyed.
+// A program of the build started as a child process, one of its output streams (standard output or
+// standard error) collected line by line. Stopped with SIGTERM (SIGKILL after 5 s) when destroyed.
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -14,8 +14,11 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    enum class Stream { Output, Error };
+
     // `program` is looked for next to the running test; false with the reason in `error`.
-    bool Start(const std::string& program, const std::vector<std::string>& args, std::string& error);
+    bool Start(const std::string& program, const std::vector<std::string>& args, std::string& error,
+               Stream collected = Stream::Output);
     bool Running();
     // Every line printed so far (reads what is waiting first).
     const std::vector<std::string>& Lines();
@@ -25,10 +28,10 @@ public:
 private:
     void ReadAvailable();
     int pid_ = -1;
-    int stdoutFd_ = -1;
+    int readFd_ = -1;
     int status_ = -1;
     std::string partial_;
     std::vector<std::string> lines_;
 };
 
-}  // namespace client_test
+}  // namespace test_support
