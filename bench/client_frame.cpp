@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/ClearWave.h"
 #include "support/RunAndReport.h"
 
 #include <algorithm>
@@ -135,16 +136,7 @@ struct Room {
         // Every device counts the waves itself: all start from 29. The first wave, then its enemies
         // reported and removed: wave 30 follows with 67.
         for (int i = 0; i < kDevices; ++i) Director(i)->currentWave = 29;
-        {
-            World::Scope scope(W(0));
-            WaveSpawner* director = Director(0);
-            director->StartWave();
-            std::vector<Ref<EnemyAI>> first = director->enemies;
-            for (auto& enemy : first) {
-                enemy->view->RPC("DestroyResource", net::CallTarget::All);
-                director->OnEnemyKilled(enemy->view->ViewId());
-            }
-        }
+        bench_support::StartAndClearWave(W(0), *Director(0));
         if (!Until([&] {
                 for (int i = 0; i < kDevices; ++i) {
                     if (Director(i)->currentWave != 30) return false;

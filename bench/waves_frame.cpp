@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/ClearWave.h"
 #include "support/RunAndReport.h"
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "platform/net/sync/NetworkTransformSync.h"
 #include "platform/net/transport/InProcessServer.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "player/interaction/TestCharacterController.h"
 #include "ui/effects/ObjPooler.h"
 #include "waves/director/WaveSpawner.h"
@@ -177,6 +179,10 @@ struct Room {
             World::Scope scope(w);
             GameObject* target = C(i).Instantiate("Target", glm::vec3(0));
             target->AddComponent<Circler>()->phase = 1.5708f * static_cast<float>(i);
+            // The shooter aims along the main camera.
+            GameObject* camera = w.CreateGameObject("Main Camera");
+            camera->SetTag("MainCamera");
+            camera->AddComponent<Camera>();
             GameObject* shooter = w.CreateGameObject("Shooter");
             auto* equipment = shooter->AddComponent<TestCharacterController>();
             equipment->hasGunWindows = true;
@@ -189,16 +195,7 @@ struct Room {
         }
         for (int f = 0; f < 10; ++f) Step();
         // The first wave, then its five enemies reported and removed: wave 30 follows with 67.
-        {
-            World::Scope scope(*worlds[0]);
-            WaveSpawner* director = Director(0);
-            director->StartWave();
-            std::vector<Ref<EnemyAI>> first = director->enemies;
-            for (auto& enemy : first) {
-                enemy->view->RPC("DestroyResource", net::CallTarget::All);
-                director->OnEnemyKilled(enemy->view->ViewId());
-            }
-        }
+        bench_support::StartAndClearWave(*worlds[0], *Director(0));
         if (!Until([&] {
                 for (int i = 0; i < kDevices; ++i) {
                     if (Director(i)->currentWave != 30) return false;
