@@ -30,7 +30,7 @@ void AddBoxModel(GameObject& object, Color colour, const std::string& materialNa
     model->AddComponent<MeshRenderer>()->SetMaterial(Material::Create(materialName, colour));
 }
 
-void FillGunData(GunID& data, const GunSpec& gun) {
+void FillGunData(GunID& data, const GunKind& gun) {
     data.ID = gun.gunId;
     data.attackRange = gun.attackRange;
     data.gunDMG = gun.damage;
@@ -39,7 +39,7 @@ void FillGunData(GunID& data, const GunSpec& gun) {
 }
 
 // The gun as an item: carried in the hotbar, dropped and picked up again like any tool.
-void BuildGunItem(GameObject& root, const GunSpec& gun) {
+void BuildGunItem(GameObject& root, const GunKind& gun) {
     root.AddComponent<net::NetworkView>();
     auto* item = root.AddComponent<Item1>();
     item->id = gun.itemId;
@@ -59,10 +59,10 @@ void BuildGunItem(GameObject& root, const GunSpec& gun) {
 
 }  // namespace
 
-const std::vector<GunSpec>& Guns() {
+const std::vector<GunKind>& Guns() {
     // The shop guns' colours are those of their racks and of the gun box's displays; the higher the
     // price, the more damage.
-    static const std::vector<GunSpec> guns = {
+    static const std::vector<GunKind> guns = {
         {"StarterGun", "pistol", "Pistol", "A light sidearm. Every survivor starts with one.", 7, 40.0f, 20,
          Color(0.25f, 0.25f, 0.28f, 1.0f)},
         {"Gun1", "revolver", "Revolver", "Slow, heavy rounds.", 1, 45.0f, 35, Color(0.3f, 0.55f, 0.9f, 1.0f)},
@@ -79,15 +79,15 @@ const std::vector<GunSpec>& Guns() {
     return guns;
 }
 
-const GunSpec& StarterGun() { return Guns().front(); }
+const GunKind& StarterGun() { return Guns().front(); }
 
 void RegisterGunTemplates(World& world) {
-    for (const GunSpec& gun : Guns()) {
+    for (const GunKind& gun : Guns()) {
         world.Templates().Register(gun.templateName, [gun](GameObject& root) { BuildGunItem(root, gun); });
     }
 }
 
-GunID* BuildGunInHand(Transform& hand, const GunSpec& gun) {
+GunID* BuildGunInHand(Transform& hand, const GunKind& gun) {
     World& w = hand.gameObject().world();
     GameObject* model = w.CreateGameObject(gun.itemName, &hand);
     auto* data = model->AddComponent<GunID>();

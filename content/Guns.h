@@ -17,7 +17,7 @@ namespace content {
 // One gun of the game. Its network template is the item a player carries; the character holds a
 // model of every gun in its hand, in this table's order. The shops sell "Gun<id>" and the gun box
 // shows "Gun<id>Display", which the game scene authors.
-struct GunSpec {
+struct GunKind {
     std::string templateName;  // network template: item, tool of the gun kind, gun data, a box model
     std::string itemId;
     std::string itemName;
@@ -29,15 +29,15 @@ struct GunSpec {
 };
 
 // Every gun: the starter pistol first, then the guns of the shops by their id.
-const std::vector<GunSpec>& Guns();
+const std::vector<GunKind>& Guns();
 // The pistol every player is given at the start.
-const GunSpec& StarterGun();
+const GunKind& StarterGun();
 
 // Registers each gun's network template.
 void RegisterGunTemplates(platform::World& world);
 
 // Builds the model of `gun` held in the hand under `hand`, hidden, with its muzzle effect as its first
 // child; returns its gun data.
-GunID* BuildGunInHand(platform::Transform& hand, const GunSpec& gun);
+GunID* BuildGunInHand(platform::Transform& hand, const GunKind& gun);
 
 }  // namespace content

@@ -231,7 +231,7 @@ void BuildCharacter(GameObject& root) {
     // every copy must still show the gun in hand.
     GameObject* hand = Child(root, "Hand", kHandPosition);
     std::vector<Ref<GunID>> gunsInHand;
-    for (const GunSpec& gun : Guns()) gunsInHand.emplace_back(BuildGunInHand(hand->transform(), gun));
+    for (const GunKind& gun : Guns()) gunsInHand.emplace_back(BuildGunInHand(hand->transform(), gun));
     std::vector<SkinnedMeshRenderer*> looks = BuildCharacterLooks(root.transform());
     PowerUpVisuals powerUps = BuildPowerUpVisuals(root, rig.object->transform());
 

@@ -82,7 +82,7 @@ protected:
         w.CreateGameObject("Profile")->AddComponent<TheGameManager>();
         // The catalogue that dropped items are made again from.
         auto* catalogue = w.CreateGameObject("GameItems")->AddComponent<GameItems>();
-        for (const content::GunSpec& gun : content::Guns())
+        for (const content::GunKind& gun : content::Guns())
             catalogue->items.emplace_back(w.Prototype(gun.templateName));
         w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
     }
@@ -263,7 +263,7 @@ TEST_F(PlayerTemplateTest, HoldingFireShootsTheStarterPistolAtWhatIsInFrontOfThe
     In(0).PointerUp(kMouseLeftPointer, fire);
     room->Step(5);
 
-    const content::GunSpec& pistol = content::StarterGun();
+    const content::GunKind& pistol = content::StarterGun();
     EXPECT_LT(enemy->health, fullHealth);
     EXPECT_EQ((fullHealth - enemy->health) % pistol.damage, 0);
     for (ThirdPersonControllerV2* c : {owner, copy}) {
