@@ -108,7 +108,7 @@ struct KeptServices {
 
 KeptServices BuildKeptServices(World& world) {
     KeptServices kept;
-    kept.startUp = world.CreateGameObject("UGS Initialization")->AddComponent<UGSInitialization>();
+    kept.startUp = world.CreateGameObject("OnlineStartUp")->AddComponent<UGSInitialization>();
     world.CreateGameObject("CloudSave")->AddComponent<CloudSave>();
     world.CreateGameObject("TheGameManager")->AddComponent<TheGameManager>();
     kept.signIn = world.CreateGameObject("SignInController")->AddComponent<Example>();
