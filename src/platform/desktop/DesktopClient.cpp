@@ -11,7 +11,7 @@
 
 namespace platform {
 
-DesktopClient::DesktopClient(World& world) : world_(world), window_(world.GetLog()), renderer_(world.GetLog()) {}
+DesktopClient::DesktopClient(World& world) : world_(world), window_(world.GetLog()), renderer_(world.GetLog()), painter_(world.GetLog()) {}
 
 DesktopClient::~DesktopClient() {
     // The kept frame goes with the renderer: read it now, so the screen still shows the last frame.
