@@ -30,6 +30,7 @@ bool DesktopClient::Open(const DesktopOptions& options) {
     bridge_ = std::make_unique<InputBridge>(world_.GetService<Input>());
     bridge_->SetScreenHeight(window_.Height());
     if (!audio_.Open()) world_.GetLog().Info("No audio device could be opened; the game runs silent.");
+    if (!microphones_) microphones_ = MicrophoneCapture::FromSystem(world_);
     lastCounter_ = SDL_GetPerformanceCounter();
     ApplyDisplaySettings();
     return true;
@@ -100,6 +101,7 @@ bool DesktopClient::RunFrame(float dt) {
     lastCounter_ = start;
 
     world_.Step(dt);
+    if (microphones_) microphones_->Update();
     ApplyDisplaySettings();
     ApplyCursor();
     audio_.Mix(world_, dt);
