@@ -22,7 +22,7 @@ struct FrameTimes {
     double collect = 0.0;   // gathering the camera and the renderers
     double scene = 0.0;     // drawing the 3D view
     double ui = 0.0;        // drawing the UI
-    double readBack = 0.0;  // the screen read-back
+    double readBack = 0.0;  // showing the frame: its copy to the window and the swap
     double total = 0.0;     // the whole frame, without the pacing wait
 };
 
