@@ -11,9 +11,13 @@
 
 namespace platform {
 
-DesktopClient::DesktopClient(World& world) : world_(world), window_(world.GetLog()), renderer_(world.GetLog()) {}
+DesktopClient::DesktopClient(World& world) : world_(world), window_(world.GetLog()), renderer_(world.GetLog()), painter_(world.GetLog()) {}
 
-DesktopClient::~DesktopClient() = default;
+DesktopClient::~DesktopClient() {
+    // The kept frame goes with the renderer: read it now, so the screen still shows the last frame.
+    Screen& screen = world_.GetService<Screen>();
+    if (screen.HasPendingFrame()) screen.FrameBuffer();
+}
 
 bool DesktopClient::Open(const DesktopOptions& options) {
     if (!window_.Open(options.title, options.width, options.height, options.visible)) return false;
@@ -26,6 +30,7 @@ bool DesktopClient::Open(const DesktopOptions& options) {
     bridge_ = std::make_unique<InputBridge>(world_.GetService<Input>());
     bridge_->SetScreenHeight(window_.Height());
     if (!audio_.Open()) world_.GetLog().Info("No audio device could be opened; the game runs silent.");
+    if (!microphones_) microphones_ = MicrophoneCapture::FromSystem(world_);
     lastCounter_ = SDL_GetPerformanceCounter();
     ApplyDisplaySettings();
     return true;
@@ -96,6 +101,7 @@ bool DesktopClient::RunFrame(float dt) {
     lastCounter_ = start;
 
     world_.Step(dt);
+    if (microphones_) microphones_->Update();
     ApplyDisplaySettings();
     ApplyCursor();
     audio_.Mix(world_, dt);
@@ -107,12 +113,22 @@ bool DesktopClient::RunFrame(float dt) {
     SceneSunDirection(world_, light.direction);
     const uint64_t collected = SDL_GetPerformanceCounter();
     renderer_.SetFarDetailPixels(FarDetailPixels(world_));
+    const bool kept = renderer_.BeginFrame(window_.Width(), window_.Height());
     renderer_.Render(camera, light, items_, window_.Width(), window_.Height(),
                      world_.GetService<RenderPipeline>().RenderScale());
     const uint64_t drawn = SDL_GetPerformanceCounter();
     painter_.Paint(world_, window_.Width(), window_.Height(), dt);
     const uint64_t painted = SDL_GetPerformanceCounter();
-    screen.SetFrameBuffer(renderer_.ReadFrame(window_.Width(), window_.Height()));
+    // Only tests and screenshots read the screen, so a kept frame is read back when they ask; a frame
+    // drawn straight into the window is gone after the swap and must be read now.
+    const int width = window_.Width();
+    const int height = window_.Height();
+    if (kept) {
+        renderer_.Present();
+        screen.SetFrameReader([this, width, height] { return renderer_.ReadFrame(width, height); });
+    } else {
+        screen.SetFrameBuffer(renderer_.ReadFrame(width, height));
+    }
     window_.SwapBuffers();
     const uint64_t done = SDL_GetPerformanceCounter();
 

@@ -8,6 +8,7 @@
 #include "platform/desktop/AudioOutput.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/InputBridge.h"
+#include "platform/desktop/MicrophoneCapture.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/desktop/Window.h"
 
@@ -21,7 +22,7 @@ struct FrameTimes {
     double collect = 0.0;   // gathering the camera and the renderers
     double scene = 0.0;     // drawing the 3D view
     double ui = 0.0;        // drawing the UI
-    double readBack = 0.0;  // the screen read-back
+    double readBack = 0.0;  // showing the frame: its copy to the window and the swap
     double total = 0.0;     // the whole frame, without the pacing wait
 };
 
@@ -37,7 +38,7 @@ float FarDetailPixels(World& world);
 
 // Plays one World in a desktop window: the window's input goes to the World's input, the World is
 // stepped once per displayed frame, its renderers and UI are drawn, and the drawn frame becomes the
-// screen's read-back.
+// screen's read-back. The computer's microphones record for the World's microphone.
 class DesktopClient {
 public:
     explicit DesktopClient(World& world);
@@ -64,6 +65,7 @@ private:
     GlRenderer renderer_;
     UiPainter painter_;
     AudioOutput audio_;
+    std::unique_ptr<MicrophoneCapture> microphones_;
     std::unique_ptr<InputBridge> bridge_;
     std::vector<DrawItem> items_;
     Lighting lighting_;

@@ -63,6 +63,7 @@ GlRenderer::~GlRenderer() {
     if (!ready_) return;
     for (auto& [key, mesh] : meshes_) Free(mesh);
     Release(scene_);
+    Release(frame_);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteProgram(program_);
 }
@@ -261,6 +262,7 @@ void GlRenderer::Render(const CameraView& camera, const Lighting& light, const s
     const int scaledWidth = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale + 0.5f));
     const int scaledHeight = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale + 0.5f));
     if (scaledWidth == width && scaledHeight == height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
         DrawScene(camera, light, items, width, height);
         return;
     }
@@ -269,15 +271,16 @@ void GlRenderer::Render(const CameraView& camera, const Lighting& light, const s
             log_.Error("The offscreen frame for the render scale could not be made; drawing at full size.");
             reportedOffscreen_ = true;
         }
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
         DrawScene(camera, light, items, width, height);
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     DrawScene(camera, light, items, scaledWidth, scaledHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
     glBlitFramebuffer(0, 0, scaledWidth, scaledHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, width, height);
 }
 
@@ -392,12 +395,42 @@ void GlRenderer::DrawScene(const CameraView& camera, const Lighting& light, cons
     ReleaseUnusedMeshes();
 }
 
+bool GlRenderer::BeginFrame(int width, int height) {
+    target_ = 0;
+    if (!ready_ || width <= 0 || height <= 0) return false;
+    if (!Prepare(frame_, width, height)) {
+        if (!reportedFrame_) {
+            log_.Error("The offscreen frame could not be made; frames are drawn into the window.");
+            reportedFrame_ = true;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    target_ = frame_.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    return true;
+}
+
+void GlRenderer::Present() {
+    if (!target_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, frame_.width, frame_.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 RgbImage GlRenderer::ReadFrame(int width, int height) const {
     if (width <= 0 || height <= 0) return {};
+    const bool offscreen = frame_.fbo && frame_.width == width && frame_.height == height;
     RgbImage image(width, height);
     static_assert(sizeof(Rgb) == 3, "pixels are read straight into the image");
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen ? frame_.fbo : 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.MutablePixels().data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
     return image;
 }
 

@@ -53,13 +53,20 @@ public:
 
     // Compiles the shaders and uploads the shapes; false (logged) when the context can't do it.
     bool Initialize();
+    // Points the frame's drawing at an offscreen frame of width x height, kept until the next frame so
+    // it can be read back after the window showed it. False (logged once) when the driver can't make
+    // one: the frame is then drawn straight into the window.
+    bool BeginFrame(int width, int height);
+    // Copies the offscreen frame into the window's framebuffer, ready to be swapped.
+    void Present();
     // Draws into the window's framebuffer of width x height; a render scale other than 1 draws the 3D
     // view at that fraction of the size offscreen and stretches it over the frame.
     void Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
                 int height, float renderScale = 1.0f);
     // Detailed shapes that span fewer pixels than this on the screen are drawn with a coarse copy.
     void SetFarDetailPixels(float pixels) { farPixels_ = std::max(pixels, 0.0f); }
-    // The framebuffer as an image (bottom row first, like the screen).
+    // The frame as an image (bottom row first, like the screen): the offscreen frame when there is one,
+    // else the window's framebuffer.
     RgbImage ReadFrame(int width, int height) const;
 
     static glm::mat4 ViewMatrix(const CameraView& camera);
@@ -107,7 +114,10 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     bool ready_ = false;
     Offscreen scene_;
+    Offscreen frame_;
+    unsigned target_ = 0;  // the framebuffer this frame is drawn into
     bool reportedOffscreen_ = false;
+    bool reportedFrame_ = false;
     float farPixels_ = 160.0f;
     std::vector<Planned> planned_;  // this frame's items in drawing order
     std::vector<float> instances_;  // their per-instance data, then the outlines'

@@ -8,10 +8,12 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "platform/core/World.h"
+#include "platform/data/Resources.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/ScreenOverlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
@@ -120,7 +122,7 @@ bool ScrollClip(const Graphic& graphic, Rect& clip) {
 
 }  // namespace
 
-UiPainter::UiPainter() = default;
+UiPainter::UiPainter(Log& log) : textures_(log) {}
 
 UiPainter::~UiPainter() {
     if (!ready_) return;
@@ -182,8 +184,32 @@ void UiPainter::Paint(World& world, int width, int height, float deltaTime) {
         if (clipped) draw.PopClipRect();
     }
     if (const Dropdown* open = events.OpenDropdown(); open && open->IsExpanded()) PaintOpenList(draw, *open, height);
+    PaintOverlay(world);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiPainter::PaintOverlay(World& world) {
+    ScreenOverlay& overlay = world.GetService<ScreenOverlay>();
+    overlay.Draw();
+    // Over the widgets, the open dropdown included.
+    ImDrawList& draw = *ImGui::GetForegroundDrawList();
+    const auto& root = world.GetResources().Root();
+    for (const OverlayTexture& command : overlay.Commands()) {
+        const OverlayRect& r = command.rect;
+        if (!(r.width > 0.0f) || !(r.height > 0.0f)) continue;
+        const ImVec2 min(r.left, r.top);
+        const ImVec2 max(r.left + r.width, r.top + r.height);
+        const ImU32 color = ToImColor(command.color);
+        const unsigned texture = textures_.Find(*command.texture, root);
+        if (!texture) {
+            draw.AddRectFilled(min, max, color);
+            continue;
+        }
+        // The image's rows are stored bottom first, so its top is at v = 1.
+        draw.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), min, max, ImVec2(0, 1),
+                      ImVec2(1, 0), color);
+    }
 }
 
 }  // namespace platform

@@ -7,6 +7,18 @@ namespace platform {
 Screen::Screen(World& world) : world_(world) {}
 
 const RgbImage& Screen::FrameBuffer() const {
+    if (reader_) {
+        auto reader = std::move(reader_);
+        reader_ = nullptr;
+        RgbImage frame = reader();
+        if (frame.Width() == width_ && frame.Height() == height_) {
+            frame_ = std::move(frame);
+        } else {
+            world_.GetLog().Error("The drawn frame could not be read back at the screen's size (" + std::to_string(width_) +
+                                  "x" + std::to_string(height_) + ").");
+            frame_ = RgbImage();
+        }
+    }
     if (frame_.Width() != width_ || frame_.Height() != height_) frame_ = RgbImage(width_, height_);
     return frame_;
 }
@@ -20,6 +32,7 @@ bool Screen::SetResolution(int width, int height) {
     width_ = width;
     height_ = height;
     frame_ = RgbImage();
+    reader_ = nullptr;
     return true;
 }
 
@@ -31,7 +44,10 @@ bool Screen::SetFrameBuffer(RgbImage frame) {
         return false;
     }
     frame_ = std::move(frame);
+    reader_ = nullptr;
     return true;
 }
+
+void Screen::SetFrameReader(std::function<RgbImage()> reader) { reader_ = std::move(reader); }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/render/RgbImage.h"
 
 namespace platform {
@@ -21,12 +23,17 @@ public:
     const RgbImage& FrameBuffer() const;
     // The front end's drawn frame; one of another size is refused with an error.
     bool SetFrameBuffer(RgbImage frame);
+    // A drawn frame read only when someone asks for it: the front end keeps the frame until its next
+    // one instead of reading every frame back. The reader runs at most once, on the first FrameBuffer().
+    void SetFrameReader(std::function<RgbImage()> reader);
+    bool HasPendingFrame() const { return static_cast<bool>(reader_); }
 
 private:
     World& world_;
     int width_ = 1920;
     int height_ = 1080;
     mutable RgbImage frame_;  // made at the screen's size on first use
+    mutable std::function<RgbImage()> reader_;
 };
 
 }  // namespace platform

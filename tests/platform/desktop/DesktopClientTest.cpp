@@ -89,6 +89,32 @@ GameObject* Widget(World& w, Transform& parent, float x, float y, glm::vec2 size
     return go;
 }
 
+TEST_F(DesktopClientTest, TheScreenIsReadBackWhenAskedAndKeepsTheLastFrameAfterTheClientCloses) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    GameObject* cameraObject = world.CreateGameObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    const Screen& screen = world.GetService<Screen>();
+    {
+        DesktopClient client(world);
+        ASSERT_TRUE(client.Open(DesktopOptions{"test", 64, 48, false}));
+        camera->backgroundColor = Color(1, 0, 0, 1);
+        ASSERT_TRUE(client.RunFrame(1.0f / 60.0f));
+        camera->backgroundColor = Color(0, 1, 0, 1);
+        ASSERT_TRUE(client.RunFrame(1.0f / 60.0f));
+        EXPECT_TRUE(screen.HasPendingFrame()) << "frames nobody looked at were not read back";
+        EXPECT_EQ(screen.FrameBuffer().GetPixel(5, 5), (Rgb{0, 255, 0})) << "the latest frame";
+        EXPECT_FALSE(screen.HasPendingFrame());
+        camera->backgroundColor = Color(1, 1, 1, 1);
+        ASSERT_TRUE(client.RunFrame(1.0f / 60.0f));
+    }
+    EXPECT_EQ(screen.FrameBuffer().GetPixel(5, 5), (Rgb{255, 255, 255}));
+    EXPECT_EQ(screen.FrameBuffer().Width(), 64);
+}
+
 TEST_F(DesktopClientTest, WidgetsShowTheirStateOnTheScreen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
 #if defined(__SANITIZE_ADDRESS__)

@@ -78,6 +78,39 @@ TEST_F(RenderTest, BadReadBacksAndBadPngsAreRefused) {
     EXPECT_EQ(log().Count(LogLevel::Error), 7u);
 }
 
+TEST_F(RenderTest, AKeptFrameIsReadOnceWhenFirstAskedFor) {
+    Screen& screen = world.GetService<Screen>();
+    screen.SetResolution(4, 2);
+    int reads = 0;
+    RgbImage drawn(4, 2);
+    drawn.Fill(Rgb{9, 8, 7});
+    screen.SetFrameReader([&] {
+        ++reads;
+        return drawn;
+    });
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(screen.FrameBuffer().GetPixel(3, 1), (Rgb{9, 8, 7}));
+    EXPECT_EQ(screen.FrameBuffer().GetPixel(0, 0), (Rgb{9, 8, 7}));
+    EXPECT_EQ(reads, 1);
+
+    // A frame read at the wrong size leaves a black screen of the right size, with an error.
+    screen.SetFrameReader([] { return RgbImage(3, 3); });
+    EXPECT_EQ(screen.FrameBuffer().Width(), 4);
+    EXPECT_EQ(screen.FrameBuffer().GetPixel(0, 0), Rgb{});
+    EXPECT_EQ(log().Count(LogLevel::Error), 1u);
+
+    // A new size or a handed-over frame replaces a kept one unread.
+    screen.SetFrameReader([&] { return ++reads, drawn; });
+    screen.SetResolution(2, 2);
+    EXPECT_EQ(screen.FrameBuffer().GetPixel(0, 0), Rgb{});
+    screen.SetFrameReader([&] { return ++reads, drawn; });
+    RgbImage handed(2, 2);
+    handed.Fill(Rgb{1, 2, 3});
+    EXPECT_TRUE(screen.SetFrameBuffer(handed));
+    EXPECT_EQ(screen.FrameBuffer().GetPixel(1, 1), (Rgb{1, 2, 3}));
+    EXPECT_EQ(reads, 1);
+}
+
 TEST_F(RenderTest, QualityLevelsVSyncAndRenderScale) {
     QualitySettings& quality = world.GetService<QualitySettings>();
     std::vector<int> changes;
