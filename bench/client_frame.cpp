@@ -222,10 +222,10 @@ int main(int argc, char** argv) {
         }
         std::printf("Client frame at wave 30, 4 players, %d enemies, %d mesh renderers, 1280x720, %lld frames:\n",
                     r.enemies, r.drawn, static_cast<long long>(r.frames));
-        std::printf("  mean %.3f ms (step %.3f, scene collection %.3f, 3D %.3f, UI %.3f, read-back and swap %.3f), p99 %.3f ms, worst %.3f ms\n",
+        std::printf("  mean %.3f ms (step %.3f, scene collection %.3f, 3D %.3f, UI %.3f, showing the frame %.3f), p99 %.3f ms, worst %.3f ms\n",
                     r.meanMs, r.meanParts.step, r.meanParts.collect, r.meanParts.scene, r.meanParts.ui, r.meanParts.readBack, r.p99Ms,
                     r.worstMs);
-        std::printf("  under %.1f ms: mean %s, worst %s\n", kBudgetMs, r.meanMs < kBudgetMs ? "yes" : "NO",
-                    r.worstMs < kBudgetMs ? "yes" : "NO");
+        std::printf("  under %.1f ms: mean %s, p99 %s, worst %s\n", kBudgetMs, r.meanMs < kBudgetMs ? "yes" : "NO",
+                    r.p99Ms < kBudgetMs ? "yes" : "NO", r.worstMs < kBudgetMs ? "yes" : "NO");
     });
 }
