@@ -45,12 +45,12 @@ constexpr glm::vec3 kCameraStart{0.0f, 3.2f, -4.6f};
 constexpr glm::vec3 kHandPosition{0.45f, 1.1f, 0.4f};
 
 enum class Param { Bool, Int, Float };
-struct ParameterSpec {
+struct AnimatorParameter {
     const char* name;
     Param type;
 };
 // Every parameter the owner's components set; the remote copies' animators are fed these.
-constexpr ParameterSpec kParameters[] = {
+constexpr AnimatorParameter kParameters[] = {
     {"moveX", Param::Int},       {"moveY", Param::Int},         {"RiffleRun", Param::Bool},
     {"RiffleIdle", Param::Bool}, {"hasGun", Param::Bool},       {"isMele", Param::Bool},
     {"isShooting", Param::Bool}, {"Grounded", Param::Bool},     {"Jump", Param::Bool},
@@ -59,7 +59,7 @@ constexpr ParameterSpec kParameters[] = {
 
 void TrackAnimator(net::NetworkParameterSync& sync, Animator& animator) {
     Ref<Animator> a(&animator);
-    for (const ParameterSpec& p : kParameters) {
+    for (const AnimatorParameter& p : kParameters) {
         const std::string name = p.name;
         switch (p.type) {
             case Param::Bool:
@@ -280,7 +280,7 @@ void BuildCharacter(GameObject& root) {
 std::shared_ptr<const AnimatorController> CharacterAnimatorController() {
     static const auto controller = [] {
         auto c = std::make_shared<AnimatorController>("Character");
-        for (const ParameterSpec& p : kParameters) {
+        for (const AnimatorParameter& p : kParameters) {
             // A new copy stands on the ground until its first ground check says otherwise.
             if (p.type == Param::Bool) c->AddBool(p.name, std::string(p.name) == "Grounded");
             if (p.type == Param::Int) c->AddInt(p.name);

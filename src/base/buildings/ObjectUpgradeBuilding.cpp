@@ -104,8 +104,7 @@ void ObjectUpgradeBuilding::RefreshSlot() {
 Routine ObjectUpgradeBuilding::StartCrafting(std::vector<MaterialAmount> tallies) {
     // The upgrade is the one counted now, whatever is put into the slot while it runs.
     const Ref<Item1> recipeItem = selectedRecipeItem;
-    if (GameObject* bar = loadingBarParent.Get()) bar->SetActive(true);
-    if (GameObject* blocker = blockInput.Get()) blocker->SetActive(true);
+    SetStationBusy(loadingBarParent, loadingBar, blockInput, true);
     while (recipeTimer < recipeTime) {
         recipeTimer += world().DeltaTime();
         if (Image* bar = loadingBar.Get()) bar->SetFillAmount(std::min(recipeTimer / recipeTime, 1.0f));
@@ -113,9 +112,7 @@ Routine ObjectUpgradeBuilding::StartCrafting(std::vector<MaterialAmount> tallies
         co_await next;
     }
     recipeTimer = 0.0f;
-    if (Image* bar = loadingBar.Get()) bar->SetFillAmount(0.0f);
-    if (GameObject* bar = loadingBarParent.Get()) bar->SetActive(false);
-    if (GameObject* blocker = blockInput.Get()) blocker->SetActive(false);
+    SetStationBusy(loadingBarParent, loadingBar, blockInput, false);
 
     Item1* item = recipeItem.Get();
     if (!item) {

@@ -111,8 +111,7 @@ Routine Crafting::StartCrafting(std::vector<MaterialAmount> recipeMaterials) {
     // The batch is the one counted now, whatever is tapped while it runs.
     const Ref<Item1> recipeItem = selectedRecipeItem;
     const int affordable = maxItems;
-    if (GameObject* bar = loadingBarParent.Get()) bar->SetActive(true);
-    if (GameObject* blocker = blockInput.Get()) blocker->SetActive(true);
+    SetStationBusy(loadingBarParent, loadingBar, blockInput, true);
     while (recipeTimer < recipeTime) {
         recipeTimer += world().DeltaTime();
         if (Image* bar = loadingBar.Get()) bar->SetFillAmount(std::min(recipeTimer / recipeTime, 1.0f));
@@ -120,9 +119,7 @@ Routine Crafting::StartCrafting(std::vector<MaterialAmount> recipeMaterials) {
         co_await next;
     }
     recipeTimer = 0.0f;
-    if (Image* bar = loadingBar.Get()) bar->SetFillAmount(0.0f);
-    if (GameObject* bar = loadingBarParent.Get()) bar->SetActive(false);
-    if (GameObject* blocker = blockInput.Get()) blocker->SetActive(false);
+    SetStationBusy(loadingBarParent, loadingBar, blockInput, false);
 
     Item1* item = recipeItem.Get();
     if (!item) {

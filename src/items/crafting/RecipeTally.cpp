@@ -7,6 +7,7 @@
 #include "items/InventorySlot1.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Graphic.h"
 
 using namespace platform;
 
@@ -61,6 +62,15 @@ void KeepOnlyRemainders(Inventory1& stock, const std::vector<MaterialAmount>& ta
         if (!material) continue;
         for (int unit = 0; unit < tally.Amount; ++unit) stock.AddMaterial(*material);
     }
+}
+
+void SetStationBusy(const Ref<GameObject>& barParent, const Ref<Image>& bar, const Ref<GameObject>& blocker,
+                    bool busy) {
+    if (!busy) {
+        if (Image* fill = bar.Get()) fill->SetFillAmount(0.0f);
+    }
+    if (GameObject* shown = barParent.Get()) shown->SetActive(busy);
+    if (GameObject* cover = blocker.Get()) cover->SetActive(busy);
 }
 
 InventorySlot1* MakeStationSlot(World& world, const std::string& slotTemplate, Transform* parent,

@@ -10,6 +10,8 @@ class Inventory1;
 class InventorySlot1;
 
 namespace platform {
+class GameObject;
+class Image;
 class Transform;
 class World;
 }  // namespace platform
@@ -42,6 +44,11 @@ void CountInStock(const Inventory1& stock, std::vector<MaterialAmount>& tallies)
 // Takes every unit of the counted materials out of `stock` and puts back what each tally's Amount
 // says is left, first-fit, as the recipe's own material objects.
 void KeepOnlyRemainders(Inventory1& stock, const std::vector<MaterialAmount>& tallies);
+
+// A station's look while a timed craft runs: its loading bar shown and its controls covered by
+// `blocker`; when it ends, the bar is emptied and both are hidden again.
+void SetStationBusy(const platform::Ref<platform::GameObject>& barParent, const platform::Ref<platform::Image>& bar,
+                    const platform::Ref<platform::GameObject>& blocker, bool busy);
 
 // A display slot from `slotTemplate` under `parent`; logs (naming `station`) when it can't be made.
 InventorySlot1* MakeStationSlot(platform::World& world, const std::string& slotTemplate, platform::Transform* parent,
