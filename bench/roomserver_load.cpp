@@ -24,7 +24,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/net/protocol/Messages.h"
-#include "platform/net/transport/Enet.h"
+#include "platform/net/transport/EnetServerHost.h"
 
 using namespace platform;
 using namespace platform::net;
@@ -234,8 +234,10 @@ Result RunLoad(int rooms, double measureSeconds) {
     ServerConfig config;
     config.registry.templates = {"BenchAvatar"};
     config.registry.methods = {"Bench"};
+    config.limits.maxConnections = rooms * kClientsPerRoom + 16;
+    config.limits.maxHalfOpenPerAddress = config.limits.maxConnections;  // every probe client is on loopback
     EnetServerHost server(config, log);
-    if (!server.Start("127.0.0.1", 0, static_cast<size_t>(rooms * kClientsPerRoom + 16))) return result;
+    if (!server.Start("127.0.0.1", 0)) return result;
 
     std::atomic<bool> stopServer{false}, stopClients{false};
     std::atomic<double> serverCpu{0};

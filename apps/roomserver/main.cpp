@@ -14,7 +14,7 @@
 #include "platform/data/Resources.h"
 #include "platform/log/Log.h"
 #include "platform/net/client/NetworkClient.h"
-#include "platform/net/transport/Enet.h"
+#include "platform/net/transport/EnetServerHost.h"
 
 namespace {
 

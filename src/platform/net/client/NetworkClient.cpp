@@ -62,7 +62,9 @@ bool NetworkClient::ConnectUsingSettings() {
         world_.GetLog().Warning("Already connected or connecting to the multiplayer service.");
         return false;
     }
-    if (settings_.serverHost.empty()) {
+    if (settings_.transportFactory) {
+        transport_ = settings_.transportFactory();
+    } else if (settings_.serverHost.empty()) {
         if (!settings_.inProcessServer) {
             ServerConfig config;
             const auto registry = world_.GetResources().Root() / "Network" / "Registry.json";
