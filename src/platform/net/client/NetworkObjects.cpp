@@ -205,8 +205,14 @@ void NetworkClient::On(msg::Synced& m) {
     double sentAt = 0;
     uint8_t count = 0;
     in(sentAt), in(count);
+    if (!in.Ok()) {
+        if (streamWarned_.insert(m.viewId).second) {
+            world_.GetLog().Error("Dropped a stream update for '" + view->name() + "': " + in.Error() + ".");
+        }
+        return;
+    }
     std::vector<NetworkSync*> syncs = view->gameObject().GetComponents<NetworkSync>();
-    if (!in.Ok() || count != syncs.size()) {
+    if (count != syncs.size()) {
         if (streamWarned_.insert(m.viewId).second) {
             world_.GetLog().Error("Dropped a stream update for '" + view->name() +
                                   "' that does not match its sync components.");

@@ -114,4 +114,12 @@ bool LoadLimits(const std::filesystem::path& file, ServerLimits& limits, Log& lo
     return true;
 }
 
+std::string LimitsJson(const ServerLimits& limits) {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, field] : LimitFields()) {
+        std::visit([&](auto member) { doc[key] = limits.*member; }, field);
+    }
+    return doc.dump();
+}
+
 }  // namespace platform::net

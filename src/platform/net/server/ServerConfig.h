@@ -74,5 +74,7 @@ bool LoadRegistry(const std::filesystem::path& file, ServerRegistry& registry, L
 // 1500, ...); fields not named keep their values. Errors (an unknown key, a value of the wrong type or
 // below zero) are logged and give false; `limits` is then left unchanged.
 bool LoadLimits(const std::filesystem::path& file, ServerLimits& limits, Log& log);
+// The limits as LoadLimits reads them.
+std::string LimitsJson(const ServerLimits& limits);
 
 }  // namespace platform::net
