@@ -90,7 +90,9 @@ bool LoadLimits(const std::filesystem::path& file, ServerLimits& limits, Log& lo
         return false;
     }
     ServerLimits loaded = limits;
-    for (const auto& [key, value] : doc.items()) {
+    for (const auto& item : doc.items()) {
+        const std::string key = item.key();
+        const nlohmann::json& value = item.value();
         auto field = LimitFields().find(key);
         if (field == LimitFields().end()) {
             log.Error("The server settings name the unknown setting \"" + key + "\".");
@@ -116,8 +118,9 @@ bool LoadLimits(const std::filesystem::path& file, ServerLimits& limits, Log& lo
 
 std::string LimitsJson(const ServerLimits& limits) {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, field] : LimitFields()) {
-        std::visit([&](auto member) { doc[key] = limits.*member; }, field);
+    for (const auto& entry : LimitFields()) {
+        const std::string& key = entry.first;
+        std::visit([&](auto member) { doc[key] = limits.*member; }, entry.second);
     }
     return doc.dump();
 }
