@@ -35,16 +35,11 @@ void RoomServer::Handle(Connection& c, msg::Instantiate& m) {
     if (!InRoom(c, "network instantiation")) return;
     Room& room = *c.room;
     const bool ownId = m.viewId / kViewsPerActor == c.actor && m.viewId % kViewsPerActor != 0;
-    const bool inUse = room.views.count(m.viewId) != 0;
-    // The sender made its copy already: a refused one is taken back, so that it exists nowhere.
-    const auto takeBack = [&] {
-        if (ownId && !inUse) Send(c.id, msg::ViewDestroyed{m.viewId});
-    };
     if (!config_.registry.templates.count(m.templateName)) {
         Refuse(c, ErrorCode::NotAllowed,
                "The template '" + m.templateName.substr(0, 64) +
                    "' is not registered for network instantiation.");
-        return takeBack();
+        return;
     }
     if (!ownId) {
         Refuse(c, ErrorCode::NotAllowed,
@@ -52,17 +47,21 @@ void RoomServer::Handle(Connection& c, msg::Instantiate& m) {
                    "'s to allocate.");
         return;
     }
-    if (inUse) {
+    if (room.views.count(m.viewId)) {
         Refuse(c, ErrorCode::InvalidRequest, "The view id " + std::to_string(m.viewId) + " is in use.");
         return;
     }
     if (m.roomObject && room.master != c.actor) {
         Refuse(c, ErrorCode::NotAllowed, "Only the master client instantiates room objects.");
-        return takeBack();
+        return;
     }
     const int owner = m.roomObject ? 0 : c.actor;
     auto bytes = Share(msg::Instantiated{c.actor, m.viewId, m.templateName, m.position, m.rotation, owner});
-    if (!CacheHasRoom(c, room, bytes->size(), nullptr)) return takeBack();
+    if (!CacheHasRoom(c, room, bytes->size(), nullptr)) {
+        // The sender made its copy already: it is taken back, so that the object exists nowhere.
+        Send(c.id, msg::ViewDestroyed{m.viewId});
+        return;
+    }
     room.views.emplace(m.viewId, Room::View{owner, c.actor});
     room.Add(Room::CachedEvent{m.viewId, c.actor, true, {}, bytes});
     Broadcast(room, bytes, c.actor);  // the sender made its copy already
