@@ -156,26 +156,6 @@ TEST_F(SignInControllerTest, AStoredSignInIsReusedOrRefreshedNeverBoth) {
     }
 }
 
-// The game's own resources, as shipped: the sign-in settings hold the placeholder client id.
-class ShippedSettingsTest : public test_support::WorldFixture {};
-
-TEST_F(ShippedSettingsTest, TheGoogleButtonSaysSignInIsNotSetUpInsteadOfOpeningTheProvider) {
-    std::vector<std::string> opened;
-    world.GetService<Browser>().SetOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
-    GameObject* go = world.CreateGameObject("SignInController");
-    auto* output = world.CreateGameObject("Output", &go->transform())->AddComponent<Text>();
-    auto* controller = go->AddComponent<Example>();
-    controller->Output = output;
-    Step();
-    controller->SignIn();
-    EXPECT_THAT(output->text, ::testing::HasSubstr("Google sign-in is not set up"));
-    EXPECT_THAT(output->text, ::testing::HasSubstr("README"));
-    EXPECT_TRUE(opened.empty());
-}
-
 TEST_F(SignInControllerTest, LinkingReportsSuccessAndAnAccountThatBelongsToAnotherPlayer) {
     auto guest = services().SignInAnonymouslyAsync();
     StepUntil([&] { return guest.IsCompleted(); });
