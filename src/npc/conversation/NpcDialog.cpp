@@ -3,6 +3,7 @@
 #include "platform/async/Owned.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputActions.h"
+#include "platform/net/client/NetworkView.h"
 #include "platform/physics/Collider.h"
 
 using namespace platform;
@@ -14,19 +15,27 @@ void SetInputActionsEnabled(Transform* character, bool enabled) {
     if (InputActions* actions = character->GetComponent<InputActions>()) actions->SetEnabled(enabled);
 }
 
+// A character this client plays: no network identity (offline), or one this client controls.
+bool IsLocalCharacter(const Collider& character) {
+    const net::NetworkView* view = character.GetComponentInParent<net::NetworkView>();
+    return !view || view->IsMine();
+}
+
 }  // namespace
 
 void NpcDialog::OnTriggerEnter(Collider& other) {
-    if (!other.CompareTag("Player")) return;
+    if (!other.CompareTag("Player") || !IsLocalCharacter(other) || inConversation_) return;
     Ref<Transform> entered(&other.transform());
     FireAndForget(StartAsOwner(*this, [&] { return EnterConversation(entered); }));
 }
 
 Task<void> NpcDialog::EnterConversation(Ref<Transform> entered) {
+    inConversation_ = true;
     avatar = entered;
     SetInputActionsEnabled(avatar.Get(), false);
 
     co_await Delay(50);
+    if (!inConversation_) co_return;  // ended again during the wait
 
     // The character may have left the game during the wait.
     Transform* character = avatar.Get();
@@ -43,6 +52,8 @@ Task<void> NpcDialog::EnterConversation(Ref<Transform> entered) {
 }
 
 void NpcDialog::Recover() {
+    if (!inConversation_) return;
+    inConversation_ = false;
     SetInputActionsEnabled(avatar.Get(), true);
     if (GameObject* camera = mainCamera.Get()) camera->SetActive(true);
     if (GameObject* view = toActivate.Get()) view->SetActive(false);
