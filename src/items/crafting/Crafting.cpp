@@ -50,6 +50,8 @@ void Crafting::Awake() {
 
 void Crafting::OnEnable() {
     InventorySlot1::ItemDropEvent.Add([this] { UpdateSlider(); }, this);
+    // Research may have changed while the station was closed.
+    if (IResearch* research = Research(world())) research->UpdateStation(*this);
 }
 
 void Crafting::OnDisable() {
