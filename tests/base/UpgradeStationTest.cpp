@@ -54,6 +54,15 @@ protected:
         backpack->AddUnits(item, 1);
         station.slot->CopySlot(*backpack);
     }
+    // A chest building in the catalogue, made at the station from 2 wood in 1 s.
+    Building* ChestInTheCatalogue() {
+        world.Templates().Register("Chest", [](GameObject& root) { BuildForge(root, "chest", false); });
+        catalogue->items.emplace_back(world.Prototype("Chest"));
+        auto* chest = world.Prototype("Chest")->GetComponent<Building>();
+        chest->upgradeRecipe = {{wood, 2}};
+        chest->craftingTime = 1.0f;
+        return chest;
+    }
     void Stock(ObjectUpgradeBuilding& station, int slot, Item1& material, int units) {
         station.inventory->slots[static_cast<size_t>(slot)]->AddUnits(material, units);
     }
@@ -252,11 +261,7 @@ TEST_F(UpgradeStationTest, AnUpgradedBuildingReplacesTheForgeAndReopensForItsPla
 }
 
 TEST_F(UpgradeStationTest, AnotherBuildingIsMadeIntoTheStock) {
-    world.Templates().Register("Chest", [](GameObject& root) { BuildForge(root, "chest", false); });
-    catalogue->items.emplace_back(world.Prototype("Chest"));
-    auto* chest = world.Prototype("Chest")->GetComponent<Building>();
-    chest->upgradeRecipe = {{wood, 2}};
-    chest->craftingTime = 1.0f;
+    Building* chest = ChestInTheCatalogue();
     ObjectUpgradeBuilding* station = MakeForge();
     Stock(*station, 0, *wood, 2);
     station->ShowRecipe(*chest);
@@ -271,11 +276,7 @@ TEST_F(UpgradeStationTest, AnotherBuildingIsMadeIntoTheStock) {
 }
 
 TEST_F(UpgradeStationTest, ABuildingWithoutRoomInTheStockTakesNothing) {
-    world.Templates().Register("Chest", [](GameObject& root) { BuildForge(root, "chest", false); });
-    catalogue->items.emplace_back(world.Prototype("Chest"));
-    auto* chest = world.Prototype("Chest")->GetComponent<Building>();
-    chest->upgradeRecipe = {{wood, 2}};
-    chest->craftingTime = 1.0f;
+    Building* chest = ChestInTheCatalogue();
     ObjectUpgradeBuilding* station = MakeForge();
     Stock(*station, 0, *wood, 3);
     for (int i = 1; i < 4; ++i) Stock(*station, i, *stone, 10);
@@ -328,6 +329,7 @@ TEST_F(UpgradeStationTest, UpgradingIntoASmallerStationKeepsEveryUnit) {
     ASSERT_NE(next, station);
     EXPECT_THAT(Amounts(*next->inventory), ElementsAre(2, 3)) << "wood 5 - 3 and the gold, slot for slot";
     EXPECT_EQ(next->slot->item.Get(), pickaxe) << "the tool in the upgrade slot moves too";
+    EXPECT_EQ(next->selectedRecipeItem.Get(), pickaxe);
     EXPECT_EQ(player.interaction->inventory->slots[0]->item.Get(), stone);
     EXPECT_EQ(player.interaction->inventory->slots[0]->amount, 2);
     std::vector<Item1*> dropped;

@@ -4,7 +4,6 @@
 
 #include "base/buildings/Building.h"
 #include "items/GameItems.h"
-#include "items/IItemCarrier.h"
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
@@ -191,8 +190,7 @@ void ObjectUpgradeBuilding::ReplaceBuilding(Item1& item, const StockPlan& paymen
 
     const auto* old = GetComponent<Building>();
     Transform* user = old ? old->interactingPlayer.Get() : nullptr;
-    auto* carrier = user ? user->gameObject().GetComponent<IItemCarrier>() : nullptr;
-    Inventory1* playerInventory = carrier ? carrier->CarriedInventory() : nullptr;
+    Inventory1* playerInventory = old ? old->UserInventory() : nullptr;
     auto* station = upgraded->GetComponentInChildren<ObjectUpgradeBuilding>(true);
     Inventory1* to = station ? station->inventory.Get() : nullptr;
     if (to) to->Init(-1);
@@ -202,6 +200,9 @@ void ObjectUpgradeBuilding::ReplaceBuilding(Item1& item, const StockPlan& paymen
     const std::vector<Ref<InventorySlot1>> oldSlot{slot};
     const std::vector<Ref<InventorySlot1>> newSlot{station ? station->slot : Ref<InventorySlot1>()};
     MoveIntoReplacement(world(), oldSlot, newSlot, playerInventory, dropAt);
+    // The new station has not flagged its upgrade slot yet, so it is shown the moved tool's recipe here.
+    if (Item1* tool = station && station->slot ? station->slot->item.Get() : nullptr)
+        station->ShowRecipe(*tool);
 
     auto* next = upgraded->GetComponent<Building>();
     if (user && next) next->Interact(user->gameObject());

@@ -5,7 +5,6 @@
 
 #include "base/buildings/Building.h"
 #include "items/GameItems.h"
-#include "items/IItemCarrier.h"
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
@@ -230,14 +229,12 @@ void Crafting::UpgradeBuilding(Item1& recipeItem, const GameObject& entry, const
     // The new building's station sits on its canvas, below the building's root; what it has no room
     // for goes to the player using the building, or is dropped beside it.
     auto* old = oldBuilding.GetComponent<Building>();
-    Transform* user = old ? old->interactingPlayer.Get() : nullptr;
-    auto* carrier = user ? user->gameObject().GetComponent<IItemCarrier>() : nullptr;
     auto* station = newBuilding->GetComponentInChildren<Crafting>(true);
     Inventory1* to = station ? station->inventory.Get() : nullptr;
     if (to) to->Init(-1);
     const std::vector<Ref<InventorySlot1>> none;
     MoveIntoReplacement(world(), inventory->slots, to ? to->slots : none,
-                        carrier ? carrier->CarriedInventory() : nullptr,
+                        old ? old->UserInventory() : nullptr,
                         holder->GetPosition() + glm::vec3(0.0f, 1.0f, 0.0f));
 
     Debug::Log("OBJ NAME: " + oldBuilding.GetName());

@@ -1,7 +1,6 @@
 #include "items/furnace/Furnace.h"
 
 #include "base/buildings/Building.h"
-#include "items/IItemCarrier.h"
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
@@ -230,9 +229,7 @@ void Furnace::BuildingUpgrade(GameObject* currentBuilding, GameObject* upgradeBu
     Furnace* next = upgradeBuilding ? upgradeBuilding->GetComponent<Furnace>() : nullptr;
     // What the new furnace has no room for goes to the player using the building, or beside it.
     const Building* building = GetComponent<Building>();
-    Transform* user = building ? building->interactingPlayer.Get() : nullptr;
-    auto* carrier = user ? user->gameObject().GetComponent<IItemCarrier>() : nullptr;
-    Inventory1* player = carrier ? carrier->CarriedInventory() : nullptr;
+    Inventory1* player = building ? building->UserInventory() : nullptr;
     const glm::vec3 dropAt = transform().GetPosition() + glm::vec3(0.0f, 1.0f, 0.0f);
     const std::vector<Ref<InventorySlot1>> none;
     if (!next) Debug::Log("The upgraded building has no furnace; the furnace's contents go elsewhere.");
