@@ -3,6 +3,7 @@
 #include "platform/async/Owned.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputActions.h"
+#include "platform/net/client/LocalObjects.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/physics/Collider.h"
 
@@ -15,16 +16,12 @@ void SetInputActionsEnabled(Transform* character, bool enabled) {
     if (InputActions* actions = character->GetComponent<InputActions>()) actions->SetEnabled(enabled);
 }
 
-// A character this client plays: no network identity (offline), or one this client controls.
-bool IsLocalCharacter(const Collider& character) {
-    const net::NetworkView* view = character.GetComponentInParent<net::NetworkView>();
-    return !view || view->IsMine();
-}
-
 }  // namespace
 
 void NpcDialog::OnTriggerEnter(Collider& other) {
-    if (!other.CompareTag("Player") || !IsLocalCharacter(other) || inConversation_) return;
+    // Only this phone's own character: never a copy of another player's.
+    const bool local = net::IsThisClients(other.GetComponentInParent<net::NetworkView>());
+    if (!other.CompareTag("Player") || !local || inConversation_) return;
     Ref<Transform> entered(&other.transform());
     FireAndForget(StartAsOwner(*this, [&] { return EnterConversation(entered); }));
 }
