@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
+#include <chrono>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -39,7 +40,8 @@ public:
         std::string body;
     };
 
-    std::string clientId = "test-client.example";
+    // With characters that would break an address written unescaped.
+    std::string clientId = "test-client&state=forged.example";
     std::string issuer = "https://accounts.example";
     std::string kid = "key-1";
 
@@ -64,6 +66,8 @@ public:
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop that comes before the server listens would be missed, and the join would wait forever.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~FakeGoogle() {
         server_.stop();
@@ -105,7 +109,15 @@ public:
         claims.update(overrides);
         const std::string signedData = platform::IdToken::Base64UrlEncode(header.dump()) + "." +
                                        platform::IdToken::Base64UrlEncode(claims.dump());
-        return signedData + "." + platform::IdToken::Base64UrlEncode(Sign(signedData));
+        std::string token = signedData + "." + platform::IdToken::Base64UrlEncode(Sign(signedData));
+        std::lock_guard lock(mutex_);
+        minted_.push_back(token);
+        return token;
+    }
+    // Every ID token minted so far: secrets that no log line may hold.
+    std::vector<std::string> MintedTokens() const {
+        std::lock_guard lock(mutex_);
+        return minted_;
     }
 
     // Scripted answers, used in order; the last one keeps answering until another is scripted.
@@ -165,7 +177,12 @@ private:
         Received r;
         r.method = req.method;
         r.path = req.path;
-        for (const auto& [k, v] : req.params) r.query[k] = v;
+        // From the address only: the server's own parameters also hold a form body's fields.
+        if (const size_t mark = req.target.find('?'); mark != std::string::npos) {
+            httplib::Params query;
+            httplib::detail::parse_query_text(req.target.substr(mark + 1), query);
+            for (const auto& [k, v] : query) r.query[k] = v;
+        }
         r.authorization = req.get_header_value("Authorization");
         if (!req.body.empty()) {
             httplib::Params fields;
@@ -215,6 +232,7 @@ private:
     int certsStatus_ = 200;
     Script tokenAnswers_, userInfoAnswers_, revokeAnswers_;
     std::vector<Received> received_;
+    mutable std::vector<std::string> minted_;
 };
 
 }  // namespace test_support
