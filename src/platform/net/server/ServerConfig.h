@@ -40,9 +40,10 @@ struct ServerLimits {
     double badMessageIntervalSeconds = 10.0;
     int maxBadMessages = 20;
 
-    // The transport's side (ENet): a peer that stops answering is dropped after peerTimeoutMs (at most
-    // one ping interval later), a connect not completed within halfOpenTimeoutMs is dropped, and one
-    // source address holds at most maxHalfOpenPerAddress connects that are not completed.
+    // The transport's side (ENet): a peer that stops answering is dropped between peerTimeoutMinimumMs
+    // and peerTimeoutMs after the first message it left unanswered (a ping goes every pingIntervalMs),
+    // a connect not completed within halfOpenTimeoutMs is dropped, and one source address holds at most
+    // maxHalfOpenPerAddress connects that are not completed.
     int peerTimeoutMs = 2000;
     int peerTimeoutMinimumMs = 1000;
     int pingIntervalMs = 500;

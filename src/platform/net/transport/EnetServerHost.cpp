@@ -89,9 +89,12 @@ void EnetServerHost::HandleEvent(void* raw) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             // A peer that stops answering goes within seconds, not ENet's half a minute, so that its
-            // room hands the master role on while the game still waits.
+            // room hands the master role on while the game still waits. ENet doubles the wait between
+            // resends: a low resend limit ends it once the minimum has passed, however long the round
+            // trip was, instead of at the first resend past the maximum (up to twice as late).
             const auto& limits = core_.Config().limits;
-            enet_peer_timeout(event.peer, 0, static_cast<enet_uint32>(limits.peerTimeoutMinimumMs),
+            constexpr enet_uint32 kResendsBeforeTimeout = 4;
+            enet_peer_timeout(event.peer, kResendsBeforeTimeout, static_cast<enet_uint32>(limits.peerTimeoutMinimumMs),
                               static_cast<enet_uint32>(limits.peerTimeoutMs));
             enet_peer_ping_interval(event.peer, static_cast<enet_uint32>(limits.pingIntervalMs));
             ConnectionId id = core_.Connect(AddressText(event.peer->address));
