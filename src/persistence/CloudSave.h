@@ -52,6 +52,9 @@ public:
     void SaveEntry(const std::string& key, const std::string& data);
     // Several keys in one save: they are stored together or not at all.
     void SaveEntries(const std::map<std::string, std::string>& entries);
+    // The same, for a caller that must know whether the values were stored: a failed save fails the
+    // task (and is not logged here).
+    platform::Task<void> SaveEntriesAsync(const std::map<std::string, std::string>& entries);
     // The same with the value saved as itself (a boolean) rather than as text.
     template <class T>
     void SaveKey(const std::string& key, T data) {
@@ -75,8 +78,13 @@ public:
     platform::Task<void> GetLastNickName();
 
     // Restores the boost counts and supporter flags into the purchase tracker, then refreshes the
-    // store card; not awaited. A failure is logged and leaves the later fields as they were.
-    void GetIAPs(BuyingConsumables& card);
+    // store card. Each key is read on its own: an absent key is a product never bought (0, or false
+    // for a tier), and a supporter flag already set is never taken back. A value that cannot be read
+    // (a failed load, a text that does not convert) is logged and leaves its field as it was. Nobody
+    // needs to await it; the task ends when the tracker holds the restored values, and fails (after
+    // the rest was restored and the card refreshed) when some value could not be read, so a grant
+    // that waits for it knows whether the counts are the store's.
+    platform::Task<void> GetIAPs(BuyingConsumables& card);
 
     // Debug operations for buttons.
     void IncreaseLevel();
