@@ -12,6 +12,7 @@
 #include "match/flow/NetworkHandler.h"
 #include "match/lobby/DisconnectToServer.h"
 #include "match/profile/TheGameManager.h"
+#include "match/upgrades/UpgradesManager.h"
 #include "persistence/CloudSave.h"
 #include "platform/input/Input.h"
 #include "platform/online/OnlineServices.h"
@@ -151,6 +152,9 @@ TEST_F(MenuScenesTest, TheCharacterMenuShowsTheLevelsModelWearsSkinsAndBuysTheNe
     ASSERT_TRUE(Shown("CharacterMenu"));
     EXPECT_FALSE(Shown("MenuCanvas"));
     ASSERT_TRUE(room.StepUntil([&] { return Shown("CharacterHolder/Level1"); }));
+    // The new manager's own start-up loads follow the menu's; each level it hears resets the skin.
+    const Task<void> loads = UpgradesManager::Instance()->WhenIdle();
+    ASSERT_TRUE(room.StepUntil([&] { return loads.IsCompleted(); }));
     EXPECT_FALSE(Shown("CharacterHolder/Level0"));
     EXPECT_EQ(device.Find("CharacterMenu/Points")->GetComponent<Text>()->text, "15001");
     EXPECT_TRUE(ButtonNamed("UpgradeButton").interactable);
