@@ -86,7 +86,17 @@ platform::Task<void> CloudSave::LoadField(std::string key, T& field, CloudLoadSt
 }
 
 platform::Task<void> CloudSave::GetMaxWave() {
-    return AsOwner([this] { return LoadField<int>(CloudKeys::MaxWave, maxWave, maxWaveState); });
+    return AsOwner([this] { return LoadMaxWave(); });
+}
+
+platform::Task<void> CloudSave::LoadMaxWave() {
+    co_await LoadField<int>(CloudKeys::MaxWave, maxWave, maxWaveState);
+    lastKnownMaxWave = maxWave;
+}
+
+void CloudSave::SaveMaxWave(int wave) {
+    SaveEntry(CloudKeys::MaxWave, std::to_string(wave));
+    lastKnownMaxWave = wave;
 }
 
 platform::Task<void> CloudSave::GetUpgradePoints() {

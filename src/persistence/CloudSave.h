@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -42,6 +43,9 @@ public:
     CloudLoadState upgradePointsState = CloudLoadState::NotLoaded;
     CloudLoadState upgradeLevelState = CloudLoadState::NotLoaded;
     CloudLoadState nickNameState = CloudLoadState::NotLoaded;
+    // The best wave last loaded or saved in this run (0 when none was stored), none until then. It
+    // outlives a failed load, which resets `maxWave`.
+    std::optional<int> lastKnownMaxWave;
 
     // The device's instance, or nullptr; nothing is created on access.
     static CloudSave* Instance();
@@ -62,6 +66,9 @@ public:
                       "the store keeps booleans and text");
         SaveValue(key, platform::CloudValue(std::move(data)));
     }
+
+    // Saves a new best wave ("MaxWave") and remembers it as known.
+    void SaveMaxWave(int wave);
 
     // Loads the key and converts its text; an absent key logs a warning and gives T's default.
     // A failed request or a text that does not convert fails the task.
@@ -101,6 +108,7 @@ private:
     platform::Task<void> SaveAllAsync(std::map<std::string, platform::CloudValue> entries);
     template <class T>
     platform::Task<void> LoadField(std::string key, T& field, CloudLoadState& state);
+    platform::Task<void> LoadMaxWave();
     platform::Task<void> GetIAPsAsync(platform::Ref<BuyingConsumables> card);
     platform::Task<void> GetLevelAsync();
     platform::Task<void> RetrieveKeysAsync();
