@@ -51,12 +51,7 @@ protected:
             w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
         });
         // What the first scene leaves behind: the signed-in services and the kept objects.
-        OnlineServices& services = device.GetService<OnlineServices>();
-        services.UseBackend(backend);
-        auto init = services.InitializeAsync();
-        ASSERT_TRUE(room.StepUntil([&] { return init.IsCompleted(); }));
-        auto signIn = services.SignInAnonymouslyAsync();
-        ASSERT_TRUE(room.StepUntil([&] { return signIn.IsCompleted(); }));
+        ASSERT_TRUE(room.SignIn(0, backend));
         for (const char* name : {"CloudSave", "Profile", "Disconnect"}) {
             GameObject* kept = device.CreateGameObject(name);
             device.DontDestroyOnLoad(kept);

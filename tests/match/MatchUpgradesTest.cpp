@@ -24,12 +24,7 @@ namespace {
 class MatchUpgradesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        OnlineServices& services = device.GetService<OnlineServices>();
-        services.UseBackend(backend);
-        auto init = services.InitializeAsync();
-        ASSERT_TRUE(room.StepUntil([&] { return init.IsCompleted(); }));
-        auto signIn = services.SignInAnonymouslyAsync();
-        ASSERT_TRUE(room.StepUntil([&] { return signIn.IsCompleted(); }));
+        ASSERT_TRUE(room.SignIn(0, backend));
         GameObject* kept = device.CreateGameObject("CloudSave");
         device.DontDestroyOnLoad(kept);
         kept->AddComponent<CloudSave>();
