@@ -122,8 +122,8 @@ platform::Task<void> CloudSave::GetIAPs(BuyingConsumables& card) {
 platform::Task<void> CloudSave::GetIAPsAsync(platform::Ref<BuyingConsumables> card) {
     static constexpr const char* kKeys[] = {CloudKeys::Boost1, CloudKeys::Boost2, CloudKeys::SupportProject1,
                                             CloudKeys::SupportProject2, CloudKeys::SupportProject3};
-    // What the tracker held when the loads left: boosts granted while they are under way are kept on
-    // top of the stored counts, never overwritten by them.
+    // What the tracker held when the loads left: a count changed while they are under way (a grant
+    // onto the stored count, a boost used) is newer than what they bring, and is kept.
     int32_t countsBefore[2] = {0, 0};
     if (IAPsTracker* before = IAPsTracker::instance.Get().Get()) {
         countsBefore[0] = before->boost1amount;
@@ -163,7 +163,7 @@ platform::Task<void> CloudSave::GetIAPsAsync(platform::Ref<BuyingConsumables> ca
         try {
             if (i < 2) {
                 const int32_t stored = found == results[i]->end() ? 0 : ParseDecimalInt(found->second);
-                *counts[i] = stored + (*counts[i] - countsBefore[i]);
+                if (*counts[i] == countsBefore[i]) *counts[i] = stored;
             } else if (found != results[i]->end()) {
                 // Tiers only go from false to true: a purchase of this run is not taken back.
                 *tiers[i - 2] = *tiers[i - 2] || ParseBool(found->second);

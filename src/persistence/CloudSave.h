@@ -86,7 +86,8 @@ public:
 
     // Restores the boost counts and supporter flags into the purchase tracker, then refreshes the
     // store card. Each key is read on its own: an absent key is a product never bought (0, or false
-    // for a tier), and a supporter flag already set is never taken back. A value that cannot be read
+    // for a tier); a supporter flag already set is never taken back, and a count changed while the
+    // loads were under way (a grant, a use) is newer than them and kept. A value that cannot be read
     // (a failed load, a text that does not convert) is logged and leaves its field as it was. Nobody
     // needs to await it; the task ends when the tracker holds the restored values, and fails (after
     // the rest was restored and the card refreshed) when some value could not be read, so a grant
