@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     net::EnetServerHost server(std::move(config), log);
     if (!server.Start(address, port)) return 1;
     // The console has the lines; a server keeps no history in memory.
-    server.Run([] { return !g_stop; }, net::EnetServerHost::kDefaultTick, [&log] { log.Clear(); });
+    server.Run([] { return !g_stop; }, [&log] { log.Clear(); });
     log.Info("Stopping: telling " + std::to_string(server.Core().ConnectionCount()) + " connections.");
     server.Shutdown();
     log.Info("Room server stopped.");

@@ -71,16 +71,10 @@ void EnetServerHost::Service(int timeoutMs) {
     enet_host_flush(host_);
 }
 
-void EnetServerHost::Run(const std::function<bool()>& keepRunning, std::chrono::microseconds tick,
-                         const std::function<void()>& afterTick) {
-    auto next = std::chrono::steady_clock::now();
+void EnetServerHost::Run(const std::function<bool()>& keepRunning, const std::function<void()>& afterWake) {
     while (keepRunning()) {
-        Service(0);
-        if (afterTick) afterTick();
-        next += tick;
-        const auto now = std::chrono::steady_clock::now();
-        if (next < now) next = now;  // a slow tick is not made up for with a burst
-        std::this_thread::sleep_until(next);
+        Service(kLongestWaitMs);
+        if (afterWake) afterWake();
     }
 }
 

@@ -23,14 +23,13 @@ public:
     // It takes the core's limits.maxConnections connections at most.
     bool Start(const std::string& address, uint16_t port);
     uint16_t Port() const { return port_; }
-    // Waits up to `timeoutMs` for traffic, handles everything that arrived and flushes the answers.
+    // Waits up to `timeoutMs` for traffic on the socket, handles everything that arrived by then (ENet
+    // reads what waits in one go) and flushes the answers together.
     void Service(int timeoutMs);
-    // Serves in ticks until `keepRunning` says no: each tick handles everything that arrived since the
-    // last one and sends the answers together, so that each peer gets one datagram per tick rather
-    // than one per message, and the thread wakes once per tick rather than once per packet.
-    void Run(const std::function<bool()>& keepRunning, std::chrono::microseconds tick = kDefaultTick,
-             const std::function<void()>& afterTick = {});
-    static constexpr std::chrono::microseconds kDefaultTick{2000};
+    // Serves until `keepRunning` says no, waking when traffic arrives (and at least every
+    // kLongestWaitMs, for ENet's timers and the stop check); `afterWake` runs after each wake.
+    void Run(const std::function<bool()>& keepRunning, const std::function<void()>& afterWake = {});
+    static constexpr int kLongestWaitMs = 10;
     // Tells every client the server stops, and gives the notices a moment to leave.
     void Shutdown();
 
