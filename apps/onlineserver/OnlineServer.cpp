@@ -192,6 +192,11 @@ OnlineServer::Answer OnlineServer::Refused(OnlineError error, const std::string&
     return Answer{wire::StatusFor(error), wire::ErrorBody(error, message)};
 }
 
+OnlineServer::Answer OnlineServer::TooMany(const std::string& message, const httplib::Request& http) {
+    log_.Refusal(http.path + ": " + message);
+    return Answer{429, wire::ErrorBody(OnlineError::Unavailable, message)};
+}
+
 std::mutex& OnlineServer::LockOf(const std::string& playerId) {
     return playerLocks_[std::hash<std::string>{}(playerId) % playerLocks_.size()];
 }
@@ -233,22 +238,21 @@ OnlineServer::Answer OnlineServer::Serve(Kind kind, const httplib::Request& http
         if (!IsSignIn(kind)) {
             auto session = SessionOf(http, tokenHash);
             if (!session) {
-                if (!addressLimit_.Allow(http.remote_addr)) {
-                    return Refused(OnlineError::Unavailable, "Too many requests from this address.", http);
-                }
+                if (!addressLimit_.Allow(http.remote_addr))
+                    return TooMany("Too many requests from this address.", http);
                 return Refused(OnlineError::SessionExpired,
                                "The session is unknown or has expired; sign in again.", http);
             }
             request.playerId = session->playerId;
             request.environment = session->environment;
             if (!playerLimit_.Allow(request.playerId)) {
-                return Refused(OnlineError::Unavailable,
-                               "Too many requests: at most " + std::to_string(settings_.requestsPerSecond) +
+                return TooMany("Too many requests: at most " +
+                                   std::to_string(static_cast<long long>(settings_.requestsPerSecond)) +
                                    " a second per player.",
                                http);
             }
         } else if (!addressLimit_.Allow(http.remote_addr)) {
-            return Refused(OnlineError::Unavailable, "Too many sign-ins from this address.", http);
+            return TooMany("Too many sign-ins from this address.", http);
         }
 
         const auto body = nlohmann::json::parse(http.body, nullptr, false);

@@ -78,6 +78,8 @@ private:
                                                      std::string& error);
     Answer SignedIn(const platform::BackendRequest& request, const std::string& playerId);
     Answer Refused(platform::OnlineError error, const std::string& message, const httplib::Request& http);
+    // A caller over its share of requests: HTTP 429, worth trying again shortly.
+    Answer TooMany(const std::string& message, const httplib::Request& http);
     std::mutex& LockOf(const std::string& playerId);
     void SweepSessions();
 

@@ -83,7 +83,6 @@ TEST(DeviceRestartTest, SameDeviceFindsSamePlayerAndValuesAfterRestart) {
     EXPECT_TRUE(Await(second.world, second.services().LoadAsync({"MaxWave"})).empty());
 }
 
-
 TEST_F(AuthenticationTest, EventsReachEverySubscriber) {
     std::vector<std::string> journal;
     for (const char* who : {"a", "b"}) {
