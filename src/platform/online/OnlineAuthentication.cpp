@@ -40,7 +40,8 @@ void OnlineServices::SetCredentialAside(BackendReply& reply) {
         reply.message += " The device's key was kept aside as " + aside->filename().string() +
                          "; sign in again to start as a new player.";
     }
-    world_.GetLog().Error(reply.message);
+    if (aside)
+        world_.GetLog().Warning("The device credential was set aside as " + aside->filename().string() + ".");
 }
 
 Task<void> OnlineServices::SignInWithGoogleAsync(std::string idToken) {
