@@ -108,8 +108,11 @@ bool OnlineServer::Start(std::string& error) {
     http_->set_payload_max_length(settings_.maxBodyBytes);
     http_->set_read_timeout(10);
     http_->set_write_timeout(10);
-    http_->set_keep_alive_timeout(30);
+    // A worker serves one connection at a time, idle keep-alive time included: idle connections are
+    // let go soon, so that the workers serve those with requests.
+    http_->set_keep_alive_timeout(2);
     http_->set_keep_alive_max_count(1000);
+    http_->set_tcp_nodelay(true);
     // Refusals of httplib itself (a body over the limit, an unknown address) get our JSON body too.
     const httplib::Server::HandlerWithResponse refusal = [this](const httplib::Request& request,
                                                                 httplib::Response& response) {

@@ -33,7 +33,7 @@ struct ServerSettings {
     std::string certificateFile;  // both set: HTTPS
     std::string keyFile;
     std::string googleSettingsFile;  // the sign-in settings (client id, issuer, key set address)
-    int threads = 8;
+    int threads = 32;  // connections served at once
     int64_t sessionSeconds = 24 * 3600;  // renewed when used in its second half
     size_t maxBodyBytes = 8 * 1024 * 1024;
     platform::CloudQuota quota{64, 1000, platform::CloudLimits::kMaxValueBytes};

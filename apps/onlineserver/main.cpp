@@ -55,7 +55,7 @@ bool ParseSettings(int argc, char** argv, ServerSettings& settings, std::string&
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
-            error = arg == "--help" ? "" : arg + " needs a value";
+            error = arg + " needs a value";
             return false;
         }
         const std::string value = argv[++i];
@@ -116,10 +116,14 @@ bool ParseSettings(int argc, char** argv, ServerSettings& settings, std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
     ServerSettings settings;
     std::string error;
     if (!ParseSettings(argc, argv, settings, error)) {
-        if (!error.empty()) std::cerr << "onlineserver: " << error << "\n";
+        std::cerr << "onlineserver: " << error << "\n";
         std::cerr << kUsage;
         return 2;
     }
