@@ -177,6 +177,15 @@ std::string SqliteStore::InsertAccount(const std::string& environment, const std
     return playerId;
 }
 
+void SqliteStore::InsertLink(const std::string& environment, const std::string& provider,
+                             const std::string& subject, const std::string& playerId) {
+    auto link = db_->Prepare(
+        "INSERT INTO linked_identities (environment, provider, subject, player_id, linked_at) "
+        "VALUES (?, ?, ?, ?, ?)");
+    link.Bind(1, environment).Bind(2, provider).Bind(3, subject).Bind(4, playerId).Bind(5, Now());
+    link.Step();
+}
+
 std::string SqliteStore::CreateDevicePlayer(const std::string& environment,
                                             const std::string& credentialHash) {
     return Guarded([&] {
@@ -203,11 +212,7 @@ std::string SqliteStore::FindOrCreateIdentityPlayer(const std::string& environme
         find.Bind(1, environment).Bind(2, provider).Bind(3, subject);
         if (find.Step()) return find.ColumnText(0);
         const std::string playerId = InsertAccount(environment, store_ids::UnreachableCredentialHash());
-        auto link = db_->Prepare(
-            "INSERT INTO linked_identities (environment, provider, subject, player_id, linked_at) "
-            "VALUES (?, ?, ?, ?, ?)");
-        link.Bind(1, environment).Bind(2, provider).Bind(3, subject).Bind(4, playerId).Bind(5, Now());
-        link.Step();
+        InsertLink(environment, provider, subject, playerId);
         transaction.Commit();
         return playerId;
     });
@@ -227,11 +232,7 @@ LinkOutcome SqliteStore::LinkIdentity(const std::string& environment, const std:
         auto mine = db_->Prepare("SELECT 1 FROM linked_identities WHERE player_id = ? AND provider = ?");
         mine.Bind(1, playerId).Bind(2, provider);
         if (mine.Step()) return LinkOutcome::PlayerHasOtherIdentity;
-        auto link = db_->Prepare(
-            "INSERT INTO linked_identities (environment, provider, subject, player_id, linked_at) "
-            "VALUES (?, ?, ?, ?, ?)");
-        link.Bind(1, environment).Bind(2, provider).Bind(3, subject).Bind(4, playerId).Bind(5, Now());
-        link.Step();
+        InsertLink(environment, provider, subject, playerId);
         transaction.Commit();
         return LinkOutcome::Linked;
     });

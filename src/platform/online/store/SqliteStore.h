@@ -56,6 +56,8 @@ private:
     SqliteStore(std::unique_ptr<sqlite::Database> db, bool readOnly);
     void Migrate();
     std::string InsertAccount(const std::string& environment, const std::string& credentialHash);
+    void InsertLink(const std::string& environment, const std::string& provider, const std::string& subject,
+                    const std::string& playerId);
     // Runs a call, turning SQLite's failures into StoreError.
     template <class F>
     auto Guarded(F&& call) -> decltype(call());
