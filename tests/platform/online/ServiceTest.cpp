@@ -129,10 +129,18 @@ TEST_P(OnlineServerTest, BadRequestsAreRefusedClearlyAndChangeNothing) {
     EXPECT_EQ(raw.Post(online_wire::kListKeys, "{}", ann).body["keys"], nlohmann::json({"MaxWave"}));
 }
 
-TEST_P(OnlineServerTest, PlayersOverTheirShareAreToldToSlowDownAndSessionsEnd) {
-    ASSERT_NO_FATAL_FAILURE(Start({"--requests-per-second", "5", "--session-seconds", "2"}));
+TEST_P(OnlineServerTest, PlayersOverTheirShareAreToldSoAndSessionsEnd) {
+    ASSERT_NO_FATAL_FAILURE(
+        Start({"--requests-per-second", "5", "--session-seconds", "2", "--max-keys-per-player", "3"}));
     RawClient raw = Client();
     const std::string token = raw.SignIn(std::string(64, 'c'));
+    ASSERT_EQ(raw.Post(online_wire::kSave, R"({"entries":{"a":"1","b":"2","c":"3"}})", token).status, 200);
+    const auto fourth = raw.Post(online_wire::kSave, R"({"entries":{"c":"30","d":"4"}})", token);
+    EXPECT_EQ(fourth.status, 400);
+    EXPECT_THAT(fourth.Message(), HasSubstr("at most 3 keys; nothing was saved"));
+    EXPECT_EQ(raw.Post(online_wire::kLoad, R"({"keys":["c","d"]})", token).body["values"],
+              nlohmann::json({{"c", "3"}}));
+
     int served = 0, slowed = 0;
     std::string message;
     for (int i = 0; i < 30; ++i) {
