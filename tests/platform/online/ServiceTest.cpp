@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -155,7 +156,9 @@ TEST_P(OnlineServerTest, PlayersOverTheirShareAreToldSoAndSessionsEnd) {
     EXPECT_GT(slowed, 0);
     EXPECT_THAT(message, HasSubstr("Too many requests"));
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+    // Sessions count whole seconds, and each use in a session's second half renews it: past the
+    // length after the last use, it has ended.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
     const auto expired = raw.Post(online_wire::kListKeys, "{}", token);
     EXPECT_EQ(expired.status, 401);
     EXPECT_EQ(expired.Error(), "SessionExpired");
@@ -185,7 +188,16 @@ TEST_P(OnlineServerTest, ServerKilledMidSaveKeepsEveryAcknowledgedSaveWhole) {
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Killed once every player has had saves acknowledged, while all of them are still saving.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto allAcknowledged = [&] {
+        return std::all_of(acknowledged.begin(), acknowledged.end(),
+                           [](const auto& n) { return n.load() >= 3; });
+    };
+    while (!allAcknowledged() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     service->Server().Kill();
     stop = true;
     for (auto& player : players) player.join();
