@@ -119,7 +119,7 @@ TEST_F(StoreTest, SubscriptionStatusFollowsTheReceiptOfAPhoneStore) {
     card->BuySubscriptionTest();
     Step(3);
     EXPECT_EQ(card->isSubscribedText->text, "You are subscribed");
-    EXPECT_EQ(store->finished, 1) << "reported complete, never left pending";
+    EXPECT_EQ(store->finished, 1) << "nothing to grant: completed at once";
 
     store->expiryMillis = 1000;  // long expired
     card->BuySubscriptionGold();
