@@ -1,4 +1,6 @@
 // Gun racks: buying a gun or a power-up for the local player's score.
+#include <tuple>
+
 #include "ShopsTestKit.h"
 #include "waves/shops/WallGuns.h"
 
@@ -68,6 +70,9 @@ TEST_F(WallGunsTest, AnArmedRequestBuysOnTheFirstFrameTheScoreCoversThePrice) {
     ASSERT_TRUE(Until([&] { return Copies(1, "rifle").size() == 1; }));
     EXPECT_EQ(Copies(1, "rifle")[0]->GetComponent<net::NetworkView>()->OwnerActor(),
               C(0).LocalPlayer()->ActorNumber());
+    // The pistol it replaced left the room.
+    EXPECT_TRUE(Copies(0, "pistol").empty());
+    EXPECT_TRUE(Copies(1, "pistol").empty());
 
     // The same gun again: refused, nothing charged, the request disarmed.
     SetScore(0, 1000);
@@ -78,12 +83,12 @@ TEST_F(WallGunsTest, AnArmedRequestBuysOnTheFirstFrameTheScoreCoversThePrice) {
     EXPECT_EQ(Copies(0, "rifle").size(), 1u);
 }
 
-TEST_F(WallGunsTest, KeyRBuysOnlyInsideAndLeavingKeepsTheRequestArmed) {
+TEST_F(WallGunsTest, KeysEAndRBuyOnlyInsideAndLeavingKeepsTheRequestArmed) {
     WallGuns* rack = Rack(kShotgun, 300);
-    auto pressR = [&] {
-        In(0).PressKey(KeyCode::R);
+    auto press = [&](KeyCode key) {
+        In(0).PressKey(key);
         Step();
-        In(0).ReleaseKey(KeyCode::R);
+        In(0).ReleaseKey(key);
         Step();
     };
     // An armed request survives leaving the area and completes on return.
@@ -92,7 +97,7 @@ TEST_F(WallGunsTest, KeyRBuysOnlyInsideAndLeavingKeepsTheRequestArmed) {
     rack->DeactivateWallGun(*eq);
     EXPECT_FALSE(rack->UI->activeSelf());
     SetScore(0, 500);
-    pressR();
+    press(KeyCode::R);
     EXPECT_EQ(Score(C(0)), 500);
     EXPECT_TRUE(rack->interacting);
     rack->ActivateWallGun(*eq);
@@ -100,11 +105,17 @@ TEST_F(WallGunsTest, KeyRBuysOnlyInsideAndLeavingKeepsTheRequestArmed) {
     EXPECT_EQ(Score(C(0)), 200);
     EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{"shotgun"});
 
-    // Key R alone buys inside.
-    Rack(kRifle, 200);
-    pressR();
-    EXPECT_EQ(Score(C(0)), 0);
-    EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{"rifle"});
+    // Either key alone buys inside, as the use button does.
+    for (auto [key, gun, id] :
+         {std::tuple{KeyCode::E, kRifle, "rifle"}, std::tuple{KeyCode::R, kShotgun, "shotgun"}}) {
+        SCOPED_TRACE(id);
+        WallGuns* next = Rack(gun, 100);
+        SetScore(0, 100);
+        press(key);
+        EXPECT_EQ(Score(C(0)), 0);
+        EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{id});
+        On(0, [&] { W(0).DestroyImmediate(&next->gameObject()); });
+    }
 }
 
 TEST_F(WallGunsTest, AGunWithoutGunDataIsLoggedAndSoldBesideTheHeldGuns) {
