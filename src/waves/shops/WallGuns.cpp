@@ -7,6 +7,8 @@
 #include "platform/log/Log.h"
 #include "player/locomotion/ThirdPersonControllerV2.h"
 #include "waves/shops/ShopPlayer.h"
+#include "waves/turrets/Turret.h"
+#include "waves/turrets/TurretItem.h"
 
 using namespace platform;
 
@@ -85,6 +87,13 @@ bool WallGuns::SellWeapon(Inventory1& hotbar) {
         Debug::LogError("The rack's gun '" + weapon + "' is no item template; nothing is sold.");
         return false;
     }
+    std::string why;
+    if (prototype->GetComponent<Turret>()) {
+        // Carried as a local copy: the turret becomes a room object only where it is placed.
+        if (CarryTurret(world(), weapon, std::nullopt, hotbar, why)) return true;
+        shop_player::Tell(hintText.Get(), why);
+        return false;
+    }
     if (shop_player::HoldsGun(hotbar, sold->id)) {
         Debug::Log("CANT PURCHASE!");
         return false;
@@ -95,7 +104,6 @@ bool WallGuns::SellWeapon(Inventory1& hotbar) {
         oldGuns = shop_player::OldGuns::Keep;
     }
     Debug::Log("Purchase happen");
-    std::string why;
     if (shop_player::GiveGun(world(), weapon, hotbar, oldGuns, why)) return true;
     shop_player::Tell(hintText.Get(), why);
     return false;

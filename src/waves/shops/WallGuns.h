@@ -11,7 +11,7 @@
 #include "player/interaction/GunShopAreas.h"
 #include "player/interaction/TestCharacterController.h"
 
-// A wall rack that sells one gun, or one power-up when it has no gun, for match score.
+// A wall rack that sells one gun (or a turret), or one power-up when it has no gun, for match score.
 // Only the local player inside its trigger area buys: the use button, key E or key R arms a request
 // that completes at once, or by itself once the score covers the price.
 class WallGuns : public platform::Component, public IGunShopArea {
@@ -23,7 +23,9 @@ public:
     platform::Ref<platform::GameObject> UI;  // the price panel
     platform::Ref<platform::Text> priceText;
     platform::Ref<platform::Text> hintText;  // on the price panel: the keys, or why nothing was sold
-    std::string weapon;  // network template of the gun sold; empty: the rack sells `boostType`
+    // Network template of the gun sold, or the template of a turret item; empty: the rack sells
+    // `boostType`.
+    std::string weapon;
     int pointsPrice = 0;
     bool playerInsideArea = false;
     platform::Ref<TestCharacterController> playerController;

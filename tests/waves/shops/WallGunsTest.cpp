@@ -3,6 +3,7 @@
 
 #include "ShopsTestKit.h"
 #include "waves/shops/WallGuns.h"
+#include "waves/turrets/Turret.h"
 
 namespace {
 
@@ -116,6 +117,31 @@ TEST_F(WallGunsTest, KeysEAndRBuyOnlyInsideAndLeavingKeepsTheRequestArmed) {
         EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{id});
         On(0, [&] { W(0).DestroyImmediate(&next->gameObject()); });
     }
+}
+
+// A turret is carried as a local copy; it becomes a room object only where it is placed.
+TEST_F(WallGunsTest, ATurretRackSellsIntoFreeSlotsAndChargesNothingWithoutRoom) {
+    WallGuns* rack = Rack(kTurret, 300);
+    rack->hintText = W(0).CreateGameObject("Hint")->AddComponent<Text>();
+    rack->ActivateWallGun(*eq);
+    EXPECT_EQ(rack->hintText->text, WallGuns::kBuyHint);
+    SetScore(0, 1000);
+    for (int bought = 1; bought <= 3; ++bought) {
+        SCOPED_TRACE(bought);
+        PressUse();
+        EXPECT_FALSE(rack->interacting);
+    }
+    EXPECT_EQ(Score(C(0)), 400) << "two turrets fit beside the pistol; the third press is not charged";
+    EXPECT_EQ(HeldIds(*eq), (std::vector<std::string>{"pistol", "turret", "turret"}));
+    EXPECT_EQ(rack->hintText->text, "No room in the hotbar for the Turret.");
+    for (size_t i = 1; i < 3; ++i) {
+        const GameObject& held = eq->inventory->slots[i]->item->gameObject();
+        EXPECT_FALSE(held.activeSelf());
+        EXPECT_EQ(held.GetComponent<net::NetworkView>()->ViewId(), 0) << "a local copy, in no room";
+    }
+    Step(3);
+    EXPECT_TRUE(W(1).FindObjectsOfType<Turret>(true).empty()) << "no turret reached the other device";
+    EXPECT_EQ(W(0).FindObjectOfType<Turret>(), nullptr) << "none stands anywhere";
 }
 
 TEST_F(WallGunsTest, AGunWithoutGunDataIsLoggedAndSoldBesideTheHeldGuns) {
