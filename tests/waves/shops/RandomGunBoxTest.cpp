@@ -227,7 +227,7 @@ TEST_F(RandomGunBoxTest, ARollNeedsThePriceAndAnUntakenGunIsGoneAfterFiveSeconds
 }
 
 TEST_F(RandomGunBoxTest, EachRolledGunWaitsItsFullTimeWhateverTheLastOneWaited) {
-    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(1));
+    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(2));
     Enter(0);
     SetScore(0, 2 * kPrice);
     Step();
@@ -240,9 +240,11 @@ TEST_F(RandomGunBoxTest, EachRolledGunWaitsItsFullTimeWhateverTheLastOneWaited) 
     ASSERT_NO_FATAL_FAILURE(RollToTheEnd());
     StepSeconds(4.5f);
     EXPECT_TRUE(Waiting(0)) << "the first gun's four seconds do not count against the second";
+    for (RandomGunBox* box : boxes) EXPECT_EQ(State(*box), RandomGunBox::kOpenState);
     StepSeconds(0.6f);
     EXPECT_FALSE(Waiting(0));
     EXPECT_EQ(boxes[0]->latestObject.Get(), nullptr);
+    ASSERT_TRUE(Until([&] { return AllAt(kFirstPosition); })) << "gone, it closes the box everywhere";
 }
 
 // Devices 1 and 2 roll at once; device 0, the master, opens and closes the box for both.
@@ -310,7 +312,7 @@ TEST_F(RandomGunBoxTest, OnlyTheMasterClosesTheBoxAndAMoveKeepsAPaidGunWaiting) 
 }
 
 TEST_F(RandomGunBoxTest, ATakeThatFailsKeepsTheGunWaitingAndTellsThePlayerWhy) {
-    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(1));
+    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(2));
     RandomGunBox* box = boxes[0];
     box->hintText = W(0).CreateGameObject("Hint")->AddComponent<Text>();
     Enter(0);
@@ -353,6 +355,7 @@ TEST_F(RandomGunBoxTest, ATakeThatFailsKeepsTheGunWaitingAndTellsThePlayerWhy) {
         EXPECT_TRUE(Waiting(0));
         EXPECT_THAT(box->hintText->text, testing::HasSubstr(c.told));
         EXPECT_EQ(Score(C(0)), 2 * kPrice);
+        EXPECT_EQ(State(*boxes[1]), RandomGunBox::kOpenState) << "still open for it on the other device";
         On(0, c.mendIt);
     }
     Press(0);
