@@ -202,23 +202,27 @@ TEST_F(UpgradesManagerTest, ALevelOutsideTheTableIsTheTopLevel) {
     }
 }
 
-TEST_F(UpgradesManagerTest, ApplyRebuildsTheModifiersOfTheLevelsBelow) {
+TEST_F(UpgradesManagerTest, ApplyReplacesOnlyTheUpgradesOwnModifiers) {
     Store(0, 2);
     UpgradesManager* manager = MakeManager();
     auto& stats = SO_PlayerStats::Instance().PlayerStats();
     Stat<float>& health = *stats[PlayerStats::Health];
     Stat<float>& speed = *stats[PlayerStats::Speed];
-    health.AddStatModifier(1, nullptr, eStatOperation::Percentage);  // left from a match: goes too
-    manager->ApplyAllUpgrades();
-    Step(10);
-    EXPECT_FLOAT_EQ(health.GetStat(), health.GetBaseStat() + 25);
-    EXPECT_FLOAT_EQ(speed.GetStat(), 2 * speed.GetBaseStat());
+    Component* shield = world.CreateGameObject("Player")->AddComponent<test_support::StepRecorder>(nullptr);
+    health.AddStatModifier(1, shield, eStatOperation::Percentage);  // a power-up of the match: it stays
+    for (int apply = 0; apply < 2; ++apply) {
+        manager->ApplyAllUpgrades();
+        Step(10);
+        EXPECT_FLOAT_EQ(health.GetStat(), 2 * health.GetBaseStat() + 25) << "the level's modifiers once";
+        EXPECT_FLOAT_EQ(speed.GetStat(), 2 * speed.GetBaseStat());
+    }
 
     Store(0, 0);
     manager->ApplyAllUpgrades();
     Step(10);
-    EXPECT_FLOAT_EQ(health.GetStat(), health.GetBaseStat());
-    EXPECT_EQ(health.ModifierCount(), 0u);
+    EXPECT_FLOAT_EQ(health.GetStat(), 2 * health.GetBaseStat());
+    EXPECT_EQ(health.ModifierCount(), 1u);
+    EXPECT_EQ(speed.ModifierCount(), 0u);
 }
 
 TEST_F(UpgradesManagerTest, AFailedLoadBuysNothingAndIsLogged) {

@@ -220,8 +220,10 @@ void UpgradesManager::RebuildModifiers() {
     auto table = PlayerUpgrades();
     if (!table) throw std::runtime_error("The upgrade table \"Upgrades/PlayerUpgradesData\" is missing.");
     PlayerStatsMap& stats = SO_PlayerStats::Instance().PlayerStats();
+    // Only the upgrades' own modifiers are replaced: an apply that ends late, in a match, keeps the
+    // shield or any other modifier that was taken or paid for meanwhile.
     for (auto& stat : stats.Values()) {
-        if (stat) stat->RemoveAllStats();
+        if (stat) stat->RemoveAllStatModifiersWithContext(this);
     }
     const int levels = std::min(currentUpgradeLevel, static_cast<int>(table->PlayerUpgrades.size()));
     for (int i = 0; i < levels; ++i) {

@@ -46,9 +46,10 @@ public:
     // reloads never work on the same stale total.
     void ModifyUpgradePoints(int ScoreToModify);
     void TryUpgradeLevel();
+    // Reloads the level, then replaces the manager's own stat modifiers with the level's. Every other
+    // modifier stays: an apply that ends late, in the match, keeps a shield taken meanwhile.
     void ApplyAllUpgrades();
-    // Rebuilds the stat modifiers at once from the level this manager knows (the last one loaded or
-    // bought). Both roads into a match call it as the room is joined, before the game scene loads, so
+    // The same at once, from the level this manager knows (the last one loaded or bought). Both roads into a match call it as the room is joined, before the game scene loads, so
     // the character reads the bought upgrades when it spawns. With no level known yet, the level is
     // loaded and applied as soon as the store answers.
     void ApplyKnownUpgrades();
