@@ -49,12 +49,6 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 struct Window {
     std::atomic<double> start{1e300};
     std::atomic<double> end{1e300};
@@ -370,6 +364,7 @@ BENCHMARK(BM_RoomServerLoad)
     ->Arg(100)
     ->Arg(200)
     ->Arg(300)
+    ->Arg(1000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

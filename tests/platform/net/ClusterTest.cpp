@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "NetTestKit.h"
+#include "match/flow/NetworkHandler.h"
 
 using namespace net_test;
 using test_support::ChildProcess;
@@ -28,6 +30,19 @@ uint16_t FreeTcpPort() {
     return ntohs(address.sin_port);
 }
 
+// The program's full name, looked for along PATH; empty when it is not installed.
+std::filesystem::path OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const auto candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
 bool WaitForLine(ChildProcess& process, const std::string& part, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -42,8 +57,8 @@ bool WaitForLine(ChildProcess& process, const std::string& part, double seconds)
 class ClusterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path redis = "/usr/bin/redis-server";
-        if (!std::filesystem::exists(redis)) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
+        const std::filesystem::path redis = OnPath("redis-server");
+        if (redis.empty()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
         const uint16_t redisPort = FreeTcpPort();
         std::string error;
         ASSERT_TRUE(redisProcess.Start(redis.string(),
@@ -60,7 +75,16 @@ protected:
                 << error;
         }
         room = std::make_unique<RoomOfWorlds>(12, lobby.Port());
-        for (int i = 0; i < room->Count(); ++i) listeners.push_back(PrepareDevice(room->World(i)));
+        for (int i = 0; i < room->Count(); ++i) {
+            World& world = room->World(i);
+            listeners.push_back(PrepareDevice(world));
+            // The game's own handler: every disconnect leads to the main menu.
+            World::Scope scope(world);
+            world.Scenes().Register(NetworkHandler::kMenuScene, [](World&) {});
+            GameObject* handler = world.CreateGameObject("NetworkHandler");
+            world.DontDestroyOnLoad(handler);
+            handler->AddComponent<NetworkHandler>();
+        }
         ASSERT_TRUE(room->ConnectAll());
     }
     NetworkClient& C(int i) { return room->Client(i); }
@@ -113,24 +137,37 @@ TEST_F(ClusterTest, RoomsSpreadOverGameServersAndADeadServersRoomsLeaveTheList) 
     dead.Kill();
     const auto died = std::chrono::steady_clock::now();
 
-    // Its players are disconnected, as every lost connection is; the other server's room plays on.
-    ASSERT_TRUE(Until([&] { return listeners[deadFirst]->Saw("Disconnected Timeout"); }, 8.0));
-    EXPECT_FALSE(C(deadFirst).InRoom());
+    // The dead server's rooms leave the list within 5 s of its death.
+    ASSERT_TRUE(Until([&] {
+        const RoomInfo* named = listeners[10]->Latest("named");
+        const RoomInfo* quick = listeners[10]->Latest(deadRoom);
+        return named && named->removed && (!quick || quick->removed);
+    }, 8.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - died, std::chrono::seconds(5));
+
+    // The other server's room plays on.
     GameObject* cube = C(aliveFirst).InstantiateRoomObject("NetCube", glm::vec3(0));
     ASSERT_NE(cube, nullptr);
     const int viewId = cube->GetComponent<NetworkView>()->ViewId();
     ASSERT_TRUE(Until([&] { return C(aliveFirst + 3).FindView(viewId) != nullptr; }));
     C(aliveFirst + 3).FindView(viewId)->RPC("Note", CallTarget::All, std::string("still playing"));
     ASSERT_TRUE(Until([&] { return !cube->GetComponent<Cube>()->calls.empty(); }));
-
-    // The dead server's rooms leave the list within 5 s of its death.
-    ASSERT_TRUE(Until([&] {
-        const RoomInfo* named = listeners[10]->Latest("named");
-        return named && named->removed;
-    }, 8.0));
-    EXPECT_LT(std::chrono::steady_clock::now() - died, std::chrono::seconds(5));
     EXPECT_TRUE(alive.HasLineContaining("listening on"));
-    (void)deadRoom;
+
+    // The dead server's players are disconnected, as every lost connection is, and go to the main menu.
+    ASSERT_TRUE(Until([&] {
+        for (int i = deadFirst; i < deadFirst + 4; ++i) {
+            if (!listeners[i]->Saw("Disconnected Timeout")) return false;
+        }
+        return true;
+    }, 10.0));
+    room->Step(2);
+    for (int i = deadFirst; i < deadFirst + 4; ++i) {
+        EXPECT_FALSE(C(i).InRoom()) << "device " << i;
+        EXPECT_EQ(room->World(i).ActiveSceneName(), NetworkHandler::kMenuScene) << "device " << i;
+    }
+    EXPECT_TRUE(C(aliveFirst).InRoom());
+    EXPECT_NE(room->World(aliveFirst).ActiveSceneName(), NetworkHandler::kMenuScene);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -87,7 +88,14 @@ bool RedisRoomDirectory::Connect() {
     return true;
 }
 
-bool RedisRoomDirectory::Ready() { return (context_ && !context_->err) || Connect(); }
+bool RedisRoomDirectory::Ready() {
+    if (context_ && !context_->err) return true;
+    // A host thread must not stall on every call while Redis is away: one attempt a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastAttempt_ < std::chrono::seconds(1)) return false;
+    lastAttempt_ = now;
+    return Connect();
+}
 
 RedisRoomDirectory::Reply RedisRoomDirectory::Command(const std::vector<std::string>& words) {
     auto replies = Pipeline({words});
@@ -126,7 +134,13 @@ void RedisRoomDirectory::Announce(const HostRecord& host) {
         {"EXPIRE", HostKey(host.id), kTtl},
         {"SADD", kHosts, host.id},
     };
-    for (const auto& room : myRooms_) commands.push_back({"EXPIRE", RoomKey(room), kTtl});
+    // Announce also follows every change of load; the rooms' records need renewing only at the
+    // heartbeat's pace.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRenewal_ >= std::chrono::milliseconds(500)) {
+        lastRenewal_ = now;
+        for (const auto& room : myRooms_) commands.push_back({"EXPIRE", RoomKey(room), kTtl});
+    }
     Pipeline(commands);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -48,6 +49,8 @@ private:
     Log& log_;
     redisContext* context_ = nullptr;
     bool failureLogged_ = false;
+    std::chrono::steady_clock::time_point lastAttempt_;  // of a reconnect
+    std::chrono::steady_clock::time_point lastRenewal_;  // of this host's room records
     std::set<std::string> myRooms_;  // rooms this host published, renewed by its heartbeat
 };
 

@@ -330,6 +330,8 @@ void RoomServer::Handle(Connection& c, msg::JoinRandom& m) {
     if (config_.role == ServerRole::Game) {
         return Fail(c, Operation::JoinRandom, ErrorCode::InvalidRequest, "Random rooms are joined through the lobby.");
     }
+    // A room created on a game host a moment ago counts: the lobby looks at the directory afresh.
+    if (config_.role == ServerRole::Lobby) SyncFromDirectory();
     std::vector<std::string> candidates = directory_.Candidates(c.lobby);
     std::erase_if(candidates, [this](const std::string& name) {
         if (config_.role == ServerRole::Lobby) return roomHosts_.count(name) == 0;
