@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
             return directory;
         };
         log.Info("Joining the cluster of " + directoryUrl + " as a " + role + " server.");
+        if (role == "game" && service.publicAddress.empty() && service.bindAddress == "0.0.0.0") {
+            log.Warning("No --public-address: clients look for these game hosts at the lobby's address.");
+        }
     }
 
     std::signal(SIGINT, OnSignal);

@@ -1,11 +1,6 @@
 // A cluster of real processes on 127.0.0.1: a Redis started by the test as the directory, one lobby
 // server and two game servers, and devices that play through them.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -17,31 +12,6 @@ using test_support::ChildProcess;
 using test_support::RoomServerProcess;
 
 namespace {
-
-uint16_t FreeTcpPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
-
-// The program's full name, looked for along PATH; empty when it is not installed.
-std::filesystem::path OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    for (size_t start = 0; start <= folders.size();) {
-        const size_t end = std::min(folders.find(':', start), folders.size());
-        const auto candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
-        if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
-}
 
 bool WaitForLine(ChildProcess& process, const std::string& part, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -57,13 +27,15 @@ bool WaitForLine(ChildProcess& process, const std::string& part, double seconds)
 class ClusterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path redis = OnPath("redis-server");
+        const std::filesystem::path redis = test_support::FindOnPath("redis-server");
         if (redis.empty()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
-        const uint16_t redisPort = FreeTcpPort();
+        const uint16_t redisPort = test_support::FreeTcpPort();
         std::string error;
+        redisFolder = std::filesystem::temp_directory_path() / ("cluster-redis-" + std::to_string(redisPort));
+        std::filesystem::create_directories(redisFolder);
         ASSERT_TRUE(redisProcess.Start(redis.string(),
-                                       {"--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save", "",
-                                        "--appendonly", "no"},
+                                       {"--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--dir",
+                                        redisFolder.string(), "--save", "", "--appendonly", "no"},
                                        error))
             << error;
         ASSERT_TRUE(WaitForLine(redisProcess, "Ready to accept connections", 10)) << "redis did not start";
@@ -87,6 +59,12 @@ protected:
         }
         ASSERT_TRUE(room->ConnectAll());
     }
+    void TearDown() override {
+        room.reset();
+        for (auto* server : {&lobby, &gameA, &gameB}) server->Stop();
+        redisProcess.Stop();
+        if (!redisFolder.empty()) std::filesystem::remove_all(redisFolder);
+    }
     NetworkClient& C(int i) { return room->Client(i); }
     bool Until(const std::function<bool()>& done, double seconds = 5.0) { return room->StepUntil(done, seconds); }
     // What the game's Play button does: a random room, else a new one of four.
@@ -105,6 +83,7 @@ protected:
         return count;
     }
 
+    std::filesystem::path redisFolder;
     ChildProcess redisProcess;
     RoomServerProcess lobby, gameA, gameB;
     std::unique_ptr<RoomOfWorlds> room;

@@ -479,10 +479,12 @@ void NetworkClient::On(msg::RoomHost& m) {
         world_.GetLog().Error("Dropped a room host answer: the in-process server holds every room itself.");
         return;
     }
-    if (m.port <= 0 || m.port > 65535 || m.address.empty()) {
-        world_.GetLog().Error("Dropped a room host answer with no address to go to.");
+    if (m.port <= 0 || m.port > 65535) {
+        world_.GetLog().Error("Dropped a room host answer with no port to go to.");
         return;
     }
+    // No address: the room's host is on the lobby's machine.
+    const std::string address = m.address.empty() ? settings_.serverHost : m.address;
     movedFor_ = m.operation;
     if (auto* create = std::get_if<msg::CreateRoom>(&*lastRoomRequest_)) {
         askAtHost_ = msg::CreateRoom{m.room, create->maxPlayers, create->visible, create->open, create->properties};
@@ -490,9 +492,9 @@ void NetworkClient::On(msg::RoomHost& m) {
     } else {
         askAtHost_ = msg::JoinRoom{m.room, offlinePlayer_.properties_};
     }
-    world_.GetLog().Info("The room '" + m.room + "' is held by " + m.address + ":" + std::to_string(m.port) +
+    world_.GetLog().Info("The room '" + m.room + "' is held by " + address + ":" + std::to_string(m.port) +
                          "; moving there.");
-    MoveTo(m.address, static_cast<uint16_t>(m.port));
+    MoveTo(address, static_cast<uint16_t>(m.port));
 }
 
 void NetworkClient::On(msg::PlayerJoined& m) {

@@ -203,7 +203,7 @@ enum class Operation : uint8_t { CreateRoom, JoinRoom, JoinRandom };
 struct RoomHost {
     Operation operation = Operation::JoinRoom;
     std::string room;
-    std::string address;
+    std::string address;  // empty: the lobby's own address
     int32_t port = 0;
     std::string lobby;  // a room to create is listed in this lobby
     template <class A>

@@ -16,6 +16,11 @@ std::string RoomKey(const std::string& name) { return "survival:room:" + name; }
 const std::string kTtl = std::to_string(RedisRoomDirectory::kRecordSeconds);
 
 int ToInt(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+
+std::string FieldOf(const std::map<std::string, std::string>& fields, const char* key) {
+    auto it = fields.find(key);
+    return it == fields.end() ? std::string() : it->second;
+}
 }  // namespace
 
 // What a command answered: a text, a number, a list of texts, or nothing (nil, an error, no Redis).
@@ -188,10 +193,7 @@ std::vector<HostRecord> RedisRoomDirectory::Hosts() {
             gone.push_back({"SREM", kHosts, ids.items[i]});  // expired: its heartbeat stopped
             continue;
         }
-        const auto get = [&fields](const char* key) {
-            auto it = fields.find(key);
-            return it == fields.end() ? std::string() : it->second;
-        };
+        const auto get = [&fields](const char* key) { return FieldOf(fields, key); };
         hosts.push_back(HostRecord{ids.items[i], get("address"), static_cast<uint16_t>(ToInt(get("port"))),
                                    ToInt(get("players")), ToInt(get("rooms"))});
     }
@@ -208,10 +210,7 @@ std::vector<DirectoryRoom> RedisRoomDirectory::Rooms() {
     std::vector<std::vector<std::string>> gone;
     for (size_t i = 0; i < records.size(); ++i) {
         const auto f = records[i].Fields();
-        const auto get = [&f](const char* key) {
-            auto it = f.find(key);
-            return it == f.end() ? std::string() : it->second;
-        };
+        const auto get = [&f](const char* key) { return FieldOf(f, key); };
         if (!f.count("host")) {
             gone.push_back({"SREM", kRooms, names.items[i]});
             continue;

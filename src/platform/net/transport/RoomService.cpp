@@ -7,7 +7,11 @@ namespace platform::net {
 
 RoomService::RoomService(ServerConfig config, RoomServiceOptions options)
     : config_(std::move(config)), options_(std::move(options)) {
-    if (options_.publicAddress.empty()) options_.publicAddress = options_.bindAddress;
+    // Bound to every interface with no public address given, the game hosts are announced with none:
+    // a client then reaches them at the address it reached the lobby at.
+    if (options_.publicAddress.empty() && options_.bindAddress != "0.0.0.0") {
+        options_.publicAddress = options_.bindAddress;
+    }
 }
 
 RoomService::~RoomService() {

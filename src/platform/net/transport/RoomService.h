@@ -20,7 +20,9 @@ namespace platform::net {
 // processes). Rooms share nothing, so each game host holds its rooms alone.
 struct RoomServiceOptions {
     std::string bindAddress = "127.0.0.1";
-    std::string publicAddress;  // where clients are sent to reach the game hosts; empty: bindAddress
+    // Where clients are sent to reach the game hosts; empty: bindAddress, or (bound to 0.0.0.0) the
+    // address the client reached the lobby at.
+    std::string publicAddress;
     uint16_t lobbyPort = 0;     // 0: a free port
     uint16_t firstGamePort = 0; // game host i takes firstGamePort + i; 0: free ports
     bool lobby = true;          // run a lobby host
