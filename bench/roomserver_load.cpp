@@ -38,7 +38,7 @@ using namespace platform::net;
 namespace {
 
 constexpr int kClientsPerRoom = 4;
-constexpr int kGameHosts = 4;
+constexpr int kGameHosts = 6;
 constexpr double kPosePeriod = 1.0 / 20.0;
 constexpr double kCallPeriod = 1.0 / 10.0;
 constexpr int kRoomsPerClientHost = 25;
@@ -62,6 +62,10 @@ public:
                 std::atomic<int>& playing)
         : probe_(probe), window_(window), playing_(playing) {
         host_ = enet_host_create(nullptr, rooms.size() * kClientsPerRoom, kChannelCount, 0, 0);
+        // One socket stands for the sockets of a hundred devices: give it their buffers, so that a
+        // frame's worth of arrivals is not dropped while the thread sleeps.
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;

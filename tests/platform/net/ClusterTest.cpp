@@ -28,7 +28,8 @@ class ClusterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::filesystem::path redis = test_support::FindOnPath("redis-server");
-        if (redis.empty()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
+        // Not skipped: a cluster left untested would pass unseen.
+        ASSERT_FALSE(redis.empty()) << "redis-server is not installed (scripts/setup installs it)";
         const uint16_t redisPort = test_support::FreeTcpPort();
         std::string error;
         redisFolder = std::filesystem::temp_directory_path() / ("cluster-redis-" + std::to_string(redisPort));

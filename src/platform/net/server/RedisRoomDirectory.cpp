@@ -135,7 +135,7 @@ std::vector<RedisRoomDirectory::Reply> RedisRoomDirectory::Pipeline(const std::v
 void RedisRoomDirectory::Announce(const HostRecord& host) {
     std::vector<std::vector<std::string>> commands = {
         {"HSET", HostKey(host.id), "address", host.address, "port", std::to_string(host.port), "players",
-         std::to_string(host.players), "rooms", std::to_string(host.rooms)},
+         std::to_string(host.players), "rooms", std::to_string(host.rooms), "capacity", std::to_string(host.capacity)},
         {"EXPIRE", HostKey(host.id), kTtl},
         {"SADD", kHosts, host.id},
     };
@@ -194,8 +194,16 @@ std::vector<HostRecord> RedisRoomDirectory::Hosts() {
             continue;
         }
         const auto get = [&fields](const char* key) { return FieldOf(fields, key); };
-        hosts.push_back(HostRecord{ids.items[i], get("address"), static_cast<uint16_t>(ToInt(get("port"))),
-                                   ToInt(get("players")), ToInt(get("rooms"))});
+        const int port = ToInt(get("port"));
+        if (port <= 0 || port > 65535) {
+            if (unusableHosts_.insert(ids.items[i]).second) {
+                log_.Error("The room directory names game host " + ids.items[i] + " with the port '" + get("port") +
+                           "'; no player is sent there.");
+            }
+            continue;
+        }
+        hosts.push_back(HostRecord{ids.items[i], get("address"), static_cast<uint16_t>(port),
+                                   ToInt(get("players")), ToInt(get("rooms")), ToInt(get("capacity"))});
     }
     Pipeline(gone);
     return hosts;

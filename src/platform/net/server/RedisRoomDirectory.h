@@ -52,6 +52,7 @@ private:
     std::chrono::steady_clock::time_point lastAttempt_;  // of a reconnect
     std::chrono::steady_clock::time_point lastRenewal_;  // of this host's room records
     std::set<std::string> myRooms_;  // rooms this host published, renewed by its heartbeat
+    std::set<std::string> unusableHosts_;  // hosts with a broken record, logged once each
 };
 
 }  // namespace platform::net
