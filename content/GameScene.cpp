@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/BaseMap.h"
 #include "content/WorldTemplates.h"
 #include "items/GameItems.h"
 #include "match/flow/ExitGame.h"
@@ -39,6 +40,7 @@ constexpr int kIgnoreRaycastLayer = 2;
 // The arena is a square of walls; their inner faces stand this far from the centre.
 constexpr float kWallFace = 17.5f;
 constexpr float kWallHeight = 3.0f;
+constexpr float kGateHalfWidth = 4.0f;
 
 const Color kFloorColor(0.42f, 0.5f, 0.38f, 1);
 const Color kWallColor(0.72f, 0.68f, 0.6f, 1);
@@ -96,7 +98,12 @@ void BuildWalls(World& w) {
     const float y = kWallHeight * 0.5f;
     // On the ground layer too, which the camera keeps out of.
     Block(w, "WallNorth", {0, y, centre}, {length, kWallHeight, 1}, kWallColor, true);
-    Block(w, "WallSouth", {0, y, -centre}, {length, kWallHeight, 1}, kWallColor, true);
+    // The south wall opens on the base: a gate as wide as the middle barrier, so the enemies follow
+    // the players in.
+    const float wing = length * 0.5f - kGateHalfWidth;
+    const float wingCentre = kGateHalfWidth + wing * 0.5f;
+    Block(w, "WallSouthWest", {-wingCentre, y, -centre}, {wing, kWallHeight, 1}, kWallColor, true);
+    Block(w, "WallSouthEast", {wingCentre, y, -centre}, {wing, kWallHeight, 1}, kWallColor, true);
     Block(w, "WallEast", {centre, y, 0}, {1, kWallHeight, length - 2}, kWallColor, true);
     Block(w, "WallWest", {-centre, y, 0}, {1, kWallHeight, length - 2}, kWallColor, true);
 }
@@ -112,15 +119,17 @@ void BuildCover(World& w) {
 
 // The wave director is a room object, made by the room's creator in the lobby or, when the room was
 // created where nothing made it, by the master as this scene starts; the scene gives it its points.
-void BuildWaveArena(World& w) {
+void BuildWaveArena(World& w, const std::vector<glm::vec3>& baseSpawns) {
     GameObject* go = w.CreateGameObject("WaveArena");
     auto* maker = go->AddComponent<WavesInstance>();
     maker->wavesScript = kDirectorTemplate;
     maker->makeOnSceneStart = true;
     auto* arena = go->AddComponent<WaveArena>();
     int n = 1;
-    for (const glm::vec3& at : kEnemySpawns) {
-        arena->spawnPoints.emplace_back(&Point(w, "EnemySpawn" + std::to_string(n++), at)->transform());
+    for (const std::vector<glm::vec3>* spawns : {&kEnemySpawns, &baseSpawns}) {
+        for (const glm::vec3& at : *spawns) {
+            arena->spawnPoints.emplace_back(&Point(w, "EnemySpawn" + std::to_string(n++), at)->transform());
+        }
     }
     arena->wave5BossSpawner = &Point(w, "BossSpawn", kBossSpawn)->transform();
     arena->bigMonsterSpawner = &Point(w, "BigMonsterSpawn", kMonsterSpawn)->transform();
@@ -211,33 +220,13 @@ void BuildPowerUpRacks(World& w) {
     }
 }
 
-// Food, water and medkits lying about; each has a view id of the scene, so a pickup hides it on every
-// client.
-void BuildPickables(World& w) {
-    struct Placed {
-        const char* templateName;
-        glm::vec3 at;
-    };
-    const Placed placed[] = {{"Apple", {-9, 0, -4}},  {"Apple", {9, 0, 4}},          {"Apple", {3, 0, -15}},
-                             {"WaterBottle", {-3, 0, 15}}, {"WaterBottle", {15, 0, 9}}, {"Medkit", {-15, 0, 15}},
-                             {"Medkit", {15, 0, -15}}};
-    int viewId = 1;
-    for (const Placed& p : placed) {
-        GameObject* go = w.Instantiate(p.templateName, p.at);
-        if (!go) continue;
-        if (auto* view = go->GetComponent<net::NetworkView>()) view->SetSceneViewId(viewId);
-        ++viewId;
-    }
-}
-
 // The catalogue that makes a dropped item again: made by the first game scene of the device and kept
 // from then on, so a later match finds it and adds no second one.
 void BuildItemCatalogue(World& w) {
     if (GameItems::Instance()) return;
     GameObject* go = w.CreateGameObject("GameItems");
     auto* catalogue = go->AddComponent<GameItems>();
-    std::vector<std::string> names;
-    for (const PickableKind& kind : PickableKinds()) names.emplace_back(kind.templateName);
+    std::vector<std::string> names = CatalogueItemTemplates(w);
     names.emplace_back(kStarterGunTemplate);
     for (const ShopGun& gun : ShopGuns()) names.push_back(GunTemplateName(gun.id));
     for (const std::string& name : names) {
@@ -323,11 +312,11 @@ void BuildGameScene(World& w) {
     BuildGround(w);
     BuildWalls(w);
     BuildCover(w);
-    BuildWaveArena(w);
+    BuildItemCatalogue(w);
+    const std::vector<glm::vec3> baseSpawns = BuildBaseMap(w);
+    BuildWaveArena(w, baseSpawns);
     BuildGunRacks(w);
     BuildPowerUpRacks(w);
-    BuildPickables(w);
-    BuildItemCatalogue(w);
     w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
     BuildExitPanel(w);
     BuildPlayerSpawn(w);
@@ -343,6 +332,7 @@ glm::vec3 PlayerSpawnPoint(int actorNumber) {
 void RegisterGameScene(World& world) {
     world.GetLayers().SetName(kGroundLayer, kGroundLayerName);
     RegisterWorldTemplates(world);
+    RegisterBaseTemplates(world);
     world.Scenes().Register(kGameScene, BuildGameScene);
 }
 

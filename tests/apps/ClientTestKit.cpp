@@ -5,9 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/World.h"
-#include "platform/desktop/ScriptedPlayer.h"
 #include "platform/input/Input.h"
-#include "platform/net/client/NetworkView.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -35,30 +33,6 @@ void Click(World& world, GameObject& widget, const std::function<void()>& step) 
     step();
     input.PointerUp(kMouseLeftPointer, at);
     step();
-}
-
-namespace {
-GameObject* Character(World& world, bool own) {
-    for (GameObject* player : world.FindGameObjectsWithTag("Player")) {
-        auto* view = player->GetComponent<net::NetworkView>();
-        if (view && view->ViewId() != 0 && view->IsMine() == own) return player;
-    }
-    return nullptr;
-}
-}  // namespace
-
-GameObject* OwnCharacter(World& world) { return Character(world, true); }
-GameObject* OtherCharacter(World& world) { return Character(world, false); }
-
-bool PlayThroughMenus(World& world, const std::function<void()>& step, int maxFrames) {
-    ScriptedPlayer player;
-    player.TapInTurn({"AnonymousSignInButton", "PlayButton"});
-    for (int frame = 0; frame < maxFrames; ++frame) {
-        if (world.ActiveSceneName() == "MainSceneTest" && OwnCharacter(world)) return true;
-        player.Feed(world);
-        step();
-    }
-    return false;
 }
 
 Renderer* FindGround(World& world) {

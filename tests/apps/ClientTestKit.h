@@ -6,6 +6,7 @@
 #include "platform/desktop/DesktopClient.h"
 #include "platform/render/Color.h"
 #include "platform/render/RgbImage.h"
+#include "support/GameJourney.h"
 
 namespace platform {
 class Button;
@@ -24,16 +25,11 @@ bool RunUntil(platform::DesktopClient& client, const std::function<bool()>& done
 // released at the next (`step` runs one frame).
 void Click(platform::World& world, platform::GameObject& widget, const std::function<void()>& step);
 
-// Taps "Play as Guest" on the sign-in screen and "Play" in the main menu, stepping frame by frame,
-// until this device's character stands in the game scene; false when it did not within `maxFrames`.
-bool PlayThroughMenus(platform::World& world, const std::function<void()>& step, int maxFrames);
-
-// This device's own character, and the first character of another device (nullptr when none).
-platform::GameObject* OwnCharacter(platform::World& world);
-platform::GameObject* OtherCharacter(platform::World& world);
-
-// The first interactable button, active in the hierarchy, whose object's name or label text is `text`.
-platform::Button* FindButton(platform::World& world, const std::string& text);
+// Through the menus into the game scene, the own and the other characters, buttons by name.
+using test_support::FindButton;
+using test_support::OtherCharacter;
+using test_support::OwnCharacter;
+using test_support::PlayThroughMenus;
 
 // The renderer covering the widest stretch of x-z ground: the ground of a scene.
 platform::Renderer* FindGround(platform::World& world);

@@ -16,6 +16,7 @@ void LoadingData::Update() {
 
 platform::Task<void> LoadingData::Load() {
     loading_ = true;
+    lastLoadFound = false;
     std::set<std::string> keys{SavingData::kKey};
     try {
         const std::map<std::string, std::string> result =
@@ -23,6 +24,7 @@ platform::Task<void> LoadingData::Load() {
         const auto found = result.find(SavingData::kKey);
         if (found != result.end()) {
             loadedData = found->second;
+            lastLoadFound = true;
             platform::Debug::Log(loadedData);
         } else {
             platform::Debug::Log("No world snapshot is stored under \"all\".");
