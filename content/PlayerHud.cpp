@@ -215,6 +215,15 @@ void BuildSlots(PlayerHud& hud, Transform& canvas) {
                            {kBottom, kBottom, glm::vec2(-width * 0.5f - 60.0f, 20.0f), glm::vec2(kSlotSize)});
     Label(hud.handSlot->transform(), "Caption", "HAND", 16.0f,
           {kTop, kBottom, glm::vec2(0.0f, 2.0f), glm::vec2(kSlotSize, 20.0f)});
+    // Worn on the back: only a backpack goes in.
+    Inventory1* back =
+        SlotRow(canvas, "BackSlot", 1,
+                {kBottom, kBottom, glm::vec2(-width * 0.5f - 60.0f, 126.0f), glm::vec2(kSlotSize)});
+    InventorySlot1* worn = back->slots.front().Get();
+    worn->wearableOnly = true;
+    worn->weareableTypeAllowed = Weareable::WeareableType::backpack;
+    Label(back->transform(), "Caption", "BACK", 16.0f,
+          {kTop, kBottom, glm::vec2(0.0f, 2.0f), glm::vec2(kSlotSize, 20.0f)});
 }
 
 void BuildScoreList(PlayerHud& hud, Transform& canvas) {
@@ -250,6 +259,7 @@ void RegisterHudTemplates(World& world) {
                              TextAnchor::LowerRight);
         amount->color = kAmountColour;
         slot->itemsAmount = amount;
+        root.AddComponent<HotbarSlotCard>();  // a tap on a hotbar slot shows the item's card and popup
     });
 }
 
@@ -280,6 +290,7 @@ PlayerHud BuildPlayerHud(Transform& root) {
     hud.popupEquip->onClick.AddCall(hud.hotbar, "Equip");
     hud.popupDrop->onClick.AddCall(hud.hotbar, "DropItemUI");
     BuildSettingsPanel(t, *hud.itemPanel, *hud.controls);
+    hud.menus = BuildPlayerMenus(t, *hud.hotbar, *hud.itemPanel);
     hud.gameOver = BuildGameOverScreen(root);
     return hud;
 }

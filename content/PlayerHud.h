@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/GameOverScreen.h"
+#include "content/PlayerMenus.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Joystick.h"
@@ -50,6 +51,7 @@ struct PlayerHud {
     Inventory1* hotbar = nullptr;
     Inventory1* handSlot = nullptr;
     ScoreUIManager* scoreList = nullptr;  // the room's players with their scores
+    PlayerMenus menus;                    // personal crafting (P), building (B), the invite
     GameOverScreen gameOver;              // its own canvas, beside the personal screen
 };
 
