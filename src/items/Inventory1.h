@@ -54,6 +54,8 @@ public:
     bool AddMaterial(Item1& material);
     // Adds one pickup of `material` first-fit, without the tool-in-hand refresh.
     bool StackMaterial(Item1& material);
+    // Adds exactly `units` of `item` first-fit, as far as they fit; the units placed.
+    int StoreUnits(Item1& item, int units);
     // Moves what fits from `other` here, unit by unit; the rest stays there.
     void AddInventory(Inventory1& other);
     bool HasItem(const Item1& item) const;
@@ -71,7 +73,7 @@ public:
     // Selects the first slot that refers to exactly this item object; nothing when none does.
     void SetSlotSelectionToItem(const Item1& itemToSelect);
     void Equip();
-    // The consume button: food is eaten, potions and drinks are used from their container.
+    // The consume button: what key C does; the popup closes with the slot's last unit.
     void Consume();
     // One unit of the selected slot back into the world, in front of the player or where the ghost stands.
     void DropItem();
@@ -97,7 +99,8 @@ private:
 
     IItemCarrier* Carrier() const;
     void HideHand();
-    void ConsumeSelectedWithKey();
+    // Uses the selected consumable once: one unit, or one level of a container.
+    void ConsumeSelected();
     void StartGhost(const char* startedLog);
     // One step of a shown ghost; true when the turret was placed.
     bool FollowWithGhost(bool placePressed);

@@ -8,6 +8,7 @@
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
 #include "items/ToolStats.h"
+#include "items/crafting/StockPlan.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 
@@ -44,8 +45,12 @@ void ObjectUpgradeBuilding::Start() {
     }
 }
 
+std::string ObjectUpgradeBuilding::StationName() const {
+    return "Upgrade station '" + gameObject().GetName() + "'";
+}
+
 InventorySlot1* ObjectUpgradeBuilding::MakeSlot(Transform* parent) {
-    return MakeStationSlot(world(), inventorySlotGO, parent, "Upgrade station '" + gameObject().GetName() + "'");
+    return MakeStationSlot(world(), inventorySlotGO, parent, StationName());
 }
 
 void ObjectUpgradeBuilding::ShowRecipe(Item1& item) {
@@ -56,8 +61,8 @@ void ObjectUpgradeBuilding::ShowRecipe(Item1& item) {
 
 void ObjectUpgradeBuilding::InitRecipeMaterials(std::vector<MaterialAmount>& tallies) {
     const Item1* recipeItem = selectedRecipeItem.Get();
-    RecipeTally tally =
-        CountRecipe(recipeSlots, inventory.Get(), recipeItem, recipeItem ? &recipeItem->upgradeRecipe : nullptr);
+    RecipeTally tally = CountRecipe(recipeSlots, inventory.Get(), recipeItem,
+                                    recipeItem ? &recipeItem->upgradeRecipe : nullptr);
     tallies = std::move(tally.materials);
     canMakeMaterial = tally.canMake;
     maxItems = tally.maxItems;
@@ -85,10 +90,16 @@ void ObjectUpgradeBuilding::UpgradeTool() {
 void ObjectUpgradeBuilding::CraftUpgrade() {
     std::vector<MaterialAmount> tallies;
     InitRecipeMaterials(tallies);
-    const Item1* recipeItem = selectedRecipeItem.Get();
+    if (!selectedRecipeItem) return;
+    if (canMakeMaterial) StartCrafting();
+}
+
+void ObjectUpgradeBuilding::StartCrafting() {
+    Item1* recipeItem = selectedRecipeItem.Get();
     if (!recipeItem) return;
-    recipeTime = recipeItem->craftingTime;
-    if (canMakeMaterial) StartCoroutine(StartCrafting(std::move(tallies)));
+    // The upgrade is the one counted now, whatever is put into the slot while it runs.
+    const Ref<Item1> upgraded = recipeItem;
+    StartBatch(recipeItem->craftingTime, [this, upgraded] { FinishUpgrade(upgraded); });
 }
 
 void ObjectUpgradeBuilding::RefreshSlot() {
@@ -101,38 +112,16 @@ void ObjectUpgradeBuilding::RefreshSlot() {
     }
 }
 
-Routine ObjectUpgradeBuilding::StartCrafting(std::vector<MaterialAmount> tallies) {
-    // The upgrade is the one counted now, whatever is put into the slot while it runs.
-    const Ref<Item1> recipeItem = selectedRecipeItem;
-    SetStationBusy(loadingBarParent, loadingBar, blockInput, true);
-    while (recipeTimer < recipeTime) {
-        recipeTimer += world().DeltaTime();
-        if (Image* bar = loadingBar.Get()) bar->SetFillAmount(std::min(recipeTimer / recipeTime, 1.0f));
-        NextFrame next;
-        co_await next;
-    }
-    recipeTimer = 0.0f;
-    SetStationBusy(loadingBarParent, loadingBar, blockInput, false);
-
+void ObjectUpgradeBuilding::FinishUpgrade(const Ref<Item1>& recipeItem) {
     Item1* item = recipeItem.Get();
-    if (!item) {
-        Debug::LogError("The item being upgraded at '" + gameObject().GetName() +
-                        "' went away; nothing taken.");
-        co_return;
-    }
-    TakeMaterials(tallies, *item);
-    Output(*item);
-}
-
-void ObjectUpgradeBuilding::TakeMaterials(std::vector<MaterialAmount>& tallies, const Item1& recipeItem) {
     Inventory1* stock = inventory.Get();
-    if (!stock) return;
-    // Counted again now: what was added or taken while the timer ran is neither lost nor made twice.
-    CountInStock(*stock, tallies);
-    for (size_t i = 0; i < tallies.size() && i < recipeItem.upgradeRecipe.size(); ++i) {
-        tallies[i].Amount = std::max(tallies[i].Amount - recipeItem.upgradeRecipe[i].amount, 0);
+    if (!item || !stock) {
+        Debug::LogError("The item being upgraded at " + StationName() + " went away; nothing taken.");
+        return;
     }
-    KeepOnlyRemainders(*stock, tallies);
+    StockPlan payment(stock->slots);
+    if (payment.Pay(item->upgradeRecipe, 1)) payment.Commit();
+    Output(*item);
 }
 
 void ObjectUpgradeBuilding::Output(Item1& recipeItem) {

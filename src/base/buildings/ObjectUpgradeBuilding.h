@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/async/Routine.h"
 #include "items/crafting/RecipeTally.h"
-#include "platform/core/Component.h"
+#include "items/crafting/TimedStation.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
 
@@ -16,7 +15,7 @@ class Item1;
 // The tool-upgrade station on a building's root object. A tool put into its upgrade slot shows its
 // upgrade recipe; the upgrade button raises the tool's level at once and takes the recipe's materials
 // from the station's own inventory when the timer ends. Upgradable buildings are made here too.
-class ObjectUpgradeBuilding : public platform::Component {
+class ObjectUpgradeBuilding : public TimedStation {
 public:
     static constexpr int kNoLimit = RecipeTally::kNoLimit;
     using MaterialAmount = ::MaterialAmount;
@@ -30,11 +29,6 @@ public:
     std::vector<platform::Ref<InventorySlot1>> recipeSlots;
     platform::Ref<Inventory1> inventory;  // the materials
     platform::Ref<Item1> selectedRecipeItem;
-    platform::Ref<platform::GameObject> loadingBarParent;
-    platform::Ref<platform::Image> loadingBar;
-    platform::Ref<platform::GameObject> blockInput;
-    float recipeTime = 0.0f;
-    float recipeTimer = 0.0f;
     bool canMakeMaterial = true;
     int maxItems = kNoLimit;
 
@@ -48,13 +42,17 @@ public:
     void CraftUpgrade();
     // The upgrade slot's icon follows its tool's level.
     void RefreshSlot();
-    platform::Routine StartCrafting(std::vector<MaterialAmount> tallies);
+    // Starts the timed upgrade of the shown item.
+    void StartCrafting();
     // Counts the recipe's materials in the inventory; sets canMakeMaterial and maxItems.
     void InitRecipeMaterials(std::vector<MaterialAmount>& tallies);
 
+protected:
+    std::string StationName() const override;
+
 private:
     InventorySlot1* MakeSlot(platform::Transform* parent);
-    void TakeMaterials(std::vector<MaterialAmount>& tallies, const Item1& recipeItem);
+    void FinishUpgrade(const platform::Ref<Item1>& recipeItem);
     void Output(Item1& recipeItem);
     void ReplaceBuilding(const Item1& recipeItem);
 };

@@ -63,6 +63,14 @@ bool Furnace::HasFuel() const {
     return false;
 }
 
+InventorySlot1* Furnace::FirstInputHolding(const Item1& ingredient) const {
+    for (const auto& ref : inputSlots) {
+        InventorySlot1* slot = ref.Get();
+        if (Holds(slot) && slot->item->id == ingredient.id) return slot;
+    }
+    return nullptr;
+}
+
 bool Furnace::IsAlloyCycle() const {
     const Item1* first = exceptionAlloy1.Get();
     const Item1* second = exceptionAlloy2.Get();
@@ -79,9 +87,10 @@ bool Furnace::IsAlloyCycle() const {
     return hasFirst && hasSecond;
 }
 
+// Asked every frame, so it logs nothing; the furnace tells once when it stops for lack of room.
 bool Furnace::OutputRefuses(const Item1& product) const {
     const Inventory1* output = inventoryOutput.Get();
-    return !output || output->IsInventoryFull(product);
+    return !output || !output->CanAdd(product);
 }
 
 // Each product that the output could not take on its own costs one slot of room; a cycle burns only
@@ -127,6 +136,7 @@ void Furnace::Run() {
         products = 0;
     }
     if (!HasFuel() || products >= room) {
+        if (isRunning && HasFuel()) Debug::Log("Cant add material");  // stopped for the output's room
         isRunning = false;
         ShowStopped();
     }
@@ -155,11 +165,12 @@ void Furnace::CompleteCycle(bool alloy) {
         Debug::Log("Making alloy!!");
         BurnFuel();
         Item1* steel = steelAlloy.Get();
-        if (!steel || !output->AddMaterial(*steel)) return;
-        for (const auto& ref : inputSlots) {
-            InventorySlot1* slot = ref.Get();
-            if (Holds(slot)) slot->RemoveOne();
-        }
+        // Both ingredient slots are found before the steel is added: it may not land in either.
+        InventorySlot1* first = FirstInputHolding(*exceptionAlloy1);
+        InventorySlot1* second = FirstInputHolding(*exceptionAlloy2);
+        if (!steel || !first || !second || !output->AddMaterial(*steel)) return;
+        first->RemoveOne();
+        second->RemoveOne();
         return;
     }
     BurnFuel();

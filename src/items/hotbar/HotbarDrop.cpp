@@ -33,13 +33,8 @@ bool Inventory1::DropPoint(glm::vec3& point) const {
 }
 
 GameObject* Inventory1::MakeDrop(const Item1& dropped, bool networked, const glm::vec3& at) {
-    const GameItems* catalogue = GameItems::Instance();
-    if (!catalogue) {
-        Debug::LogError("No item catalogue: '" + dropped.id + "' cannot be dropped and stays in the slot.");
-        return nullptr;
-    }
-    const GameObject* entry = catalogue->GetItemByID(dropped.id);
-    if (!entry) return nullptr;  // the catalogue logged it
+    const GameObject* entry = CatalogueEntryFor(dropped.id);
+    if (!entry) return nullptr;  // logged; the unit stays in the slot
     const glm::quat noRotation(1.0f, 0.0f, 0.0f, 0.0f);
     GameObject* made = networked ? world().GetService<net::NetworkClient>().Instantiate(entry->TemplateName(),
                                                                                         at, noRotation)
@@ -52,6 +47,8 @@ GameObject* Inventory1::MakeDrop(const Item1& dropped, bool networked, const glm
 }
 
 void Inventory1::CarryStateOver(const Item1& dropped, GameObject& made, bool networked, bool withDrink) {
+    // The copy is worth the one unit that left the slot, whatever a pickup of the template brings.
+    if (auto* copy = made.GetComponent<Item1>()) copy->amount = 1;
     const auto* oldTool = dropped.GetComponent<ToolStats>();
     auto* newTool = made.GetComponent<ToolStats>();
     if (oldTool && newTool && !newTool->levelStats.empty()) newTool->SetLevel(oldTool->currentLevel);
