@@ -35,7 +35,9 @@ std::vector<glm::vec3> BuildBaseMap(World& world) {
     if (const std::shared_ptr<const catalogue::GameCatalogue> catalogue = catalogue::Load(world)) {
         base::BuildTechTreeScreen(world, *catalogue);
     }
-    BuiltLayout layout = BuildLayout(world, kGameSceneLayout);
+    // Under one object, so the whole base can be told apart from the arena.
+    GameObject* base = world.CreateGameObject(kBaseRoot);
+    BuiltLayout layout = BuildLayout(world, kGameSceneLayout, &base->transform());
     BuildWorldSnapshot(world);
     BuildNoticeToasts(world);
     world.CreateGameObject("RenderScale")->AddComponent<DynamicResolution>();

@@ -11,6 +11,8 @@ class World;
 namespace content {
 
 inline constexpr const char* kGameSceneLayout = "Layouts/MainSceneTest";
+// The object the base's layout is built under.
+inline constexpr const char* kBaseRoot = "Base";
 
 // Registers the templates of the base: the catalogue's items, resources and buildings, the building
 // parts, the robot and the NPCs.

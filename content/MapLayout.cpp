@@ -25,7 +25,7 @@ glm::vec3 Vec3(const json& value) {
 
 constexpr Color kWaterColour{0.2f, 0.45f, 0.85f, 1.0f};
 
-void BuildBlock(World& w, const SceneLayout::Block& block) {
+void BuildBlock(World& w, const SceneLayout::Block& block, Transform* parent) {
     if (!block.floor) {
         GameObject* go =
             AddShape(w, block.name, PrimitiveType::Box, nullptr, block.at, block.size, block.color);
@@ -34,7 +34,7 @@ void BuildBlock(World& w, const SceneLayout::Block& block) {
         return;
     }
     // A floor: the collider is the whole block, the look only its top face (a plane is 10 x 10).
-    GameObject* go = w.CreateGameObject(block.name);
+    GameObject* go = w.CreateGameObject(block.name, parent);
     go->transform().SetPosition(block.at);
     go->AddComponent<BoxCollider>(block.size);
     if (block.ground) go->SetLayer(layers::kGround);
@@ -43,8 +43,8 @@ void BuildBlock(World& w, const SceneLayout::Block& block) {
 }
 
 // Standing in the volume refills the player's drink containers; the aim and shots pass through it.
-void BuildWater(World& w, const SceneLayout::Water& water) {
-    GameObject* go = w.CreateGameObject(water.name);
+void BuildWater(World& w, const SceneLayout::Water& water, Transform* parent) {
+    GameObject* go = w.CreateGameObject(water.name, parent);
     go->transform().SetPosition(water.at);
     go->SetLayer(layers::kIgnoreRaycast);
     go->AddComponent<Water>();
@@ -84,16 +84,16 @@ std::optional<SceneLayout> SceneLayout::FromJson(const json& json, Log& /*log*/)
     return layout;
 }
 
-BuiltLayout BuildLayout(World& world, const std::string& path, int firstSceneViewId) {
+BuiltLayout BuildLayout(World& world, const std::string& path, Transform* parent, int firstSceneViewId) {
     BuiltLayout built;
     std::shared_ptr<SceneLayout> layout = world.GetResources().Load<SceneLayout>(path);
     if (!layout) return built;  // the resources logged why
-    for (const SceneLayout::Block& block : layout->blocks) BuildBlock(world, block);
-    for (const SceneLayout::Water& water : layout->water) BuildWater(world, water);
+    for (const SceneLayout::Block& block : layout->blocks) BuildBlock(world, block, parent);
+    for (const SceneLayout::Water& water : layout->water) BuildWater(world, water, parent);
     built.enemySpawns = layout->enemySpawns;
     int viewId = firstSceneViewId;
     for (const SceneLayout::Placement& p : layout->placements) {
-        GameObject* go = world.Instantiate(p.templateName, p.at, Euler(0.0f, p.yaw, 0.0f));
+        GameObject* go = world.Instantiate(p.templateName, p.at, Euler(0.0f, p.yaw, 0.0f), parent);
         built.placed.push_back(go);
         if (!go) continue;  // the World logged the unknown template
         auto* view = go->GetComponent<net::NetworkView>();

@@ -11,6 +11,7 @@
 
 namespace platform {
 class GameObject;
+class Transform;
 class World;
 }  // namespace platform
 
@@ -57,8 +58,10 @@ struct BuiltLayout {
     std::vector<glm::vec3> enemySpawns;
 };
 
-// Builds the layout of `path` ("Layouts/MainSceneTest") into the World's scene being built. Scene
-// view ids are handed out from `firstSceneViewId` in layout order, the same on every device.
-BuiltLayout BuildLayout(platform::World& world, const std::string& path, int firstSceneViewId = 1);
+// Builds the layout of `path` ("Layouts/MainSceneTest") into the World's scene being built, under
+// `parent` (at the origin) when given. Scene view ids are handed out from `firstSceneViewId` in layout
+// order, the same on every device.
+BuiltLayout BuildLayout(platform::World& world, const std::string& path, platform::Transform* parent = nullptr,
+                        int firstSceneViewId = 1);
 
 }  // namespace content

@@ -41,8 +41,8 @@ constexpr Color kExperienceColour{0.6f, 0.35f, 0.85f, 1.0f};
 constexpr Color kIconColour{0.2f, 0.2f, 0.25f, 1.0f};
 constexpr Color kAmountColour{0.05f, 0.05f, 0.05f, 1.0f};
 
-constexpr float kSlotSize = 80.0f;
-constexpr float kSlotSpacing = 88.0f;
+constexpr float kSlotSize = 72.0f;
+constexpr float kSlotSpacing = 78.0f;
 
 void BuildControls(PlayerHud& hud, Transform& canvas) {
     GameObject* controls = Stretched(canvas, "MobileUI");
@@ -211,14 +211,17 @@ void BuildSlots(PlayerHud& hud, Transform& canvas) {
     hud.hotbar = SlotRow(canvas, "Hotbar", kHotbarSlots,
                          {kBottom, kBottom, glm::vec2(0.0f, 20.0f), glm::vec2(width, kSlotSize)});
     hud.hotbar->canUseScroll = true;
+    // The hand and the back above the hotbar's first slots, clear of the stick and the buttons.
+    const float aboveHotbar = 20.0f + kSlotSize + 26.0f;
+    const float firstSlot = (kSlotSize - width) * 0.5f;
     hud.handSlot = SlotRow(canvas, "HandSlot", 1,
-                           {kBottom, kBottom, glm::vec2(-width * 0.5f - 60.0f, 20.0f), glm::vec2(kSlotSize)});
+                           {kBottom, kBottom, glm::vec2(firstSlot, aboveHotbar), glm::vec2(kSlotSize)});
     Label(hud.handSlot->transform(), "Caption", "HAND", 16.0f,
           {kTop, kBottom, glm::vec2(0.0f, 2.0f), glm::vec2(kSlotSize, 20.0f)});
     // Worn on the back: only a backpack goes in.
     Inventory1* back =
         SlotRow(canvas, "BackSlot", 1,
-                {kBottom, kBottom, glm::vec2(-width * 0.5f - 60.0f, 126.0f), glm::vec2(kSlotSize)});
+                {kBottom, kBottom, glm::vec2(firstSlot + kSlotSpacing, aboveHotbar), glm::vec2(kSlotSize)});
     InventorySlot1* worn = back->slots.front().Get();
     worn->wearableOnly = true;
     worn->weareableTypeAllowed = Weareable::WeareableType::backpack;

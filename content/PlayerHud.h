@@ -55,7 +55,7 @@ struct PlayerHud {
     GameOverScreen gameOver;              // its own canvas, beside the personal screen
 };
 
-inline constexpr int kHotbarSlots = 6;
+inline constexpr int kHotbarSlots = 8;
 inline constexpr const char* kHudSlotTemplate = "HudSlot";
 inline constexpr const char* kHudSlotIconTemplate = "HudSlotIcon";
 

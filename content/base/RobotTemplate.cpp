@@ -7,6 +7,7 @@
 #include "content/catalogue/Catalogue.h"
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
+#include "items/ToolStats.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -23,7 +24,10 @@ namespace content::base {
 
 namespace {
 
-constexpr int kRobotSlots = 8;
+// It carries one stack at a time, so it unloads as soon as that stack is full, and its axe is
+// sharper than a new one.
+constexpr int kRobotSlots = 1;
+constexpr int kRobotToolLevel = 1;
 const Placement kRobotMenu{kCentre, kCentre, glm::vec2(80.0f, 10.0f), glm::vec2(620.0f, 400.0f)};
 
 std::shared_ptr<const AnimatorController> RobotAnimator() {
@@ -182,6 +186,7 @@ void BuildRobot(GameObject& root, const catalogue::GameCatalogue& catalogue) {
     if (GameObject* tool =
             w.Instantiate(kRobotToolTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), &root.transform())) {
         tool->SetActive(false);
+        if (auto* stats = tool->GetComponent<ToolStats>()) stats->SetLevel(kRobotToolLevel);
         if (Item1* item = tool->GetComponent<Item1>()) menus.hand->AddMaterial(*item);
     }
 }

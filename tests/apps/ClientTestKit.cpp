@@ -57,8 +57,10 @@ Renderer* FindGround(World& world) {
     return best;
 }
 
-Rgb LitUpwardColor(const Color& color, const Lighting& light) {
-    const float diffuse = std::max(0.0f, glm::dot(glm::vec3(0, 1, 0), -glm::normalize(light.direction)));
+Rgb LitUpwardColor(const Color& color, const Lighting& light) { return LitColor(color, glm::vec3(0, 1, 0), light); }
+
+Rgb LitColor(const Color& color, glm::vec3 normal, const Lighting& light) {
+    const float diffuse = std::max(0.0f, glm::dot(glm::normalize(normal), -glm::normalize(light.direction)));
     const glm::vec3 lit = glm::vec3(color) * (light.ambient + light.color * diffuse);
     auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return Rgb{channel(lit.x), channel(lit.y), channel(lit.z)};
@@ -69,6 +71,13 @@ bool Near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 }  // namespace
+
+bool ShowsOneOf(const RgbImage& image, glm::vec2 point, const std::vector<Rgb>& colors, int tolerance) {
+    const int x = static_cast<int>(point.x), y = static_cast<int>(point.y);
+    if (x < 0 || y < 0 || x >= image.Width() || y >= image.Height()) return false;
+    const Rgb shown = image.GetPixel(x, y);
+    return std::any_of(colors.begin(), colors.end(), [&](const Rgb& c) { return Near(shown, c, tolerance); });
+}
 
 double ShareOfColor(const RgbImage& image, Rgb color, int tolerance) {
     if (image.Pixels().empty()) return 0.0;
@@ -84,12 +93,13 @@ double ShareChanged(const RgbImage& a, const RgbImage& b, int tolerance) {
     return static_cast<double>(changed) / static_cast<double>(a.Pixels().size());
 }
 
-HudCheck CheckUiImages(World& world, const RgbImage& frame) {
+HudCheck CheckUiImages(World& world, const RgbImage& frame, const GameObject* under) {
     HudCheck result;
     const std::vector<Graphic*> list = world.GetService<EventSystem>().DrawList();
     for (size_t i = 0; i < list.size(); ++i) {
         auto* image = dynamic_cast<Image*>(list[i]);
         if (!image || image->color.w < 0.99f) continue;
+        if (under && !image->transform().IsChildOf(under->transform())) continue;
         if (image->type == ImageType::Filled && image->GetFillAmount() < 1.0f) continue;
         if (image->gameObject().GetComponentInParent<ScrollView>()) continue;  // may be scrolled out of view
         if (auto* widget = image->GetComponent<Selectable>(); widget && !widget->IsInteractable()) continue;

@@ -34,8 +34,13 @@ using test_support::PlayThroughMenus;
 // The renderer covering the widest stretch of x-z ground: the ground of a scene.
 platform::Renderer* FindGround(platform::World& world);
 
-// The colour a flat, upward-facing surface of `color` shows under the client's light.
+// The colour a flat surface of `color` facing `normal` shows under the client's light; facing up.
+platform::Rgb LitColor(const platform::Color& color, glm::vec3 normal, const platform::Lighting& light);
 platform::Rgb LitUpwardColor(const platform::Color& color, const platform::Lighting& light);
+
+// Whether the pixel at a screen point shows one of these colours, within `tolerance` on each channel.
+bool ShowsOneOf(const platform::RgbImage& image, glm::vec2 point, const std::vector<platform::Rgb>& colors,
+                int tolerance = 12);
 
 // The share of pixels (0..1) within `tolerance` of `color` on each channel.
 double ShareOfColor(const platform::RgbImage& image, platform::Rgb color, int tolerance = 12);
@@ -43,13 +48,14 @@ double ShareOfColor(const platform::RgbImage& image, platform::Rgb color, int to
 // The share of pixels (0..1) that differ between two frames of one size by more than `tolerance`.
 double ShareChanged(const platform::RgbImage& a, const platform::RgbImage& b, int tolerance = 8);
 
-// The World's opaque UI images checked against the frame: every image whose middle no other graphic
-// drawn after it covers must show its own colour there.
+// The World's opaque UI images (those under `under` only, when given) checked against the frame: every
+// image whose middle no other graphic drawn after it covers must show its own colour there.
 struct HudCheck {
     int checked = 0;
     int shown = 0;
     std::string firstMissing;  // the name of an image that was not on the screen
 };
-HudCheck CheckUiImages(platform::World& world, const platform::RgbImage& frame);
+HudCheck CheckUiImages(platform::World& world, const platform::RgbImage& frame,
+                       const platform::GameObject* under = nullptr);
 
 }  // namespace client_test
