@@ -100,7 +100,7 @@ bool Inventory1::PlaceUnits(Item1& item, int units) {
     return true;
 }
 
-int Inventory1::StoreUnits(Item1& item, int units) {
+int StoreUnitsIn(const std::vector<Ref<InventorySlot1>>& slots, Item1& item, int units) {
     if (units <= 0) return 0;
     int remaining = units;
     for (const auto& ref : slots) {

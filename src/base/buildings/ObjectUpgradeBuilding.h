@@ -11,10 +11,13 @@
 class Inventory1;
 class InventorySlot1;
 class Item1;
+class StockPlan;
 
 // The tool-upgrade station on a building's root object. A tool put into its upgrade slot shows its
-// upgrade recipe; the upgrade button raises the tool's level at once and takes the recipe's materials
-// from the station's own inventory when the timer ends. Upgradable buildings are made here too.
+// upgrade recipe; the upgrade button starts a timed upgrade, and when the timer ends the recipe's
+// materials are taken from the station's own inventory and the tool gains its level, only if the stock
+// still pays for it and the tool is still in the slot. Buildings are made here too: into the stock, or
+// an upgraded building that replaces this one and takes over everything it held.
 class ObjectUpgradeBuilding : public TimedStation {
 public:
     static constexpr int kNoLimit = RecipeTally::kNoLimit;
@@ -37,6 +40,7 @@ public:
 
     // Shows the upgrade recipe of the item just put into the upgrade slot.
     void ShowRecipe(Item1& item);
+    // The upgrade button: upgrades the tool in the slot when it has a level to gain and the stock pays.
     void UpgradeTool();
     int GetMaxCraftsUpgrade();
     void CraftUpgrade();
@@ -53,6 +57,7 @@ protected:
 private:
     InventorySlot1* MakeSlot(platform::Transform* parent);
     void FinishUpgrade(const platform::Ref<Item1>& recipeItem);
-    void Output(Item1& recipeItem);
-    void ReplaceBuilding(const Item1& recipeItem);
+    void LevelUpTool(Item1& item, const StockPlan& payment);
+    void MakeBuilding(Item1& item, const StockPlan& payment);
+    void ReplaceBuilding(Item1& item, const StockPlan& payment);
 };

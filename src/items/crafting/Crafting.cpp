@@ -9,6 +9,7 @@
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
 #include "items/PlayerNotice.h"
+#include "items/StockMove.h"
 #include "items/ToolStats.h"
 #include "items/crafting/IResearch.h"
 #include "items/crafting/StockPlan.h"
@@ -50,6 +51,8 @@ void Crafting::Awake() {
 
 void Crafting::OnEnable() {
     InventorySlot1::ItemDropEvent.Add([this] { UpdateSlider(); }, this);
+    // Research may have changed while the station was closed.
+    if (IResearch* research = Research(world())) research->UpdateStation(*this);
 }
 
 void Crafting::OnDisable() {
@@ -223,27 +226,18 @@ void Crafting::UpgradeBuilding(Item1& recipeItem, const GameObject& entry, const
     if (buildingUpgradeEvent.HasSubscribers()) buildingUpgradeEvent.Raise(&oldBuilding, newBuilding);
     newBuilding->transform().SetParent(holder->GetParent());
 
-    // The new building's station sits on its canvas, below the building's root.
-    Inventory1* from = inventory.Get();
+    // The new building's station sits on its canvas, below the building's root; what it has no room
+    // for goes to the player using the building, or is dropped beside it.
+    auto* old = oldBuilding.GetComponent<Building>();
     auto* station = newBuilding->GetComponentInChildren<Crafting>(true);
     Inventory1* to = station ? station->inventory.Get() : nullptr;
-    if (from && to) {
-        to->Init(-1);
-        for (size_t i = 0; i < from->slots.size(); ++i) {
-            InventorySlot1* source = from->slots[i].Get();
-            if (!source || source->amount <= 0) continue;
-            InventorySlot1* target = i < to->slots.size() ? to->slots[i].Get() : nullptr;
-            if (!target) {
-                Debug::LogError("The upgraded station has no slot " + std::to_string(i) +
-                                "; its contents stay behind.");
-                continue;
-            }
-            target->CopySlot(*source);
-        }
-    }
+    if (to) to->Init(-1);
+    const std::vector<Ref<InventorySlot1>> none;
+    MoveIntoReplacement(world(), inventory->slots, to ? to->slots : none,
+                        old ? old->UserInventory() : nullptr,
+                        holder->GetPosition() + glm::vec3(0.0f, 1.0f, 0.0f));
 
     Debug::Log("OBJ NAME: " + oldBuilding.GetName());
-    auto* old = oldBuilding.GetComponent<Building>();
     auto* upgraded = newBuilding->GetComponent<Building>();
     if (!old) Debug::Log("NULL 1");
     if (old && !old->interactingPlayer) Debug::Log("No interacting player");

@@ -4,6 +4,7 @@
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
+#include "items/StockMove.h"
 #include "items/crafting/Crafting.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -226,27 +227,13 @@ void Furnace::BuildingUpgrade(GameObject* currentBuilding, GameObject* upgradeBu
     if (currentBuilding != &gameObject()) return;
     Debug::Log("Upgrading building: " + gameObject().GetName());
     Furnace* next = upgradeBuilding ? upgradeBuilding->GetComponent<Furnace>() : nullptr;
-    if (!next) {
-        Debug::LogError("The upgraded building has no furnace; the contents of '" + gameObject().GetName() +
-                        "' stay.");
-        return;
-    }
-    MoveSlots(fuelSlots, next->fuelSlots);
-    MoveSlots(inputSlots, next->inputSlots);
-    MoveSlots(outputSlots, next->outputSlots);
-}
-
-void Furnace::MoveSlots(const std::vector<Ref<InventorySlot1>>& from,
-                        const std::vector<Ref<InventorySlot1>>& to) {
-    for (size_t i = 0; i < from.size(); ++i) {
-        InventorySlot1* source = from[i].Get();
-        if (!Holds(source)) continue;
-        InventorySlot1* target = i < to.size() ? to[i].Get() : nullptr;
-        if (!target) {
-            Debug::LogError("The upgraded furnace has no slot " + std::to_string(i) + "; '" +
-                            source->item->id + "' stays in the old one.");
-            continue;
-        }
-        target->CopySlot(*source);
-    }
+    // What the new furnace has no room for goes to the player using the building, or beside it.
+    const Building* building = GetComponent<Building>();
+    Inventory1* player = building ? building->UserInventory() : nullptr;
+    const glm::vec3 dropAt = transform().GetPosition() + glm::vec3(0.0f, 1.0f, 0.0f);
+    const std::vector<Ref<InventorySlot1>> none;
+    if (!next) Debug::Log("The upgraded building has no furnace; the furnace's contents go elsewhere.");
+    MoveIntoReplacement(world(), fuelSlots, next ? next->fuelSlots : none, player, dropAt);
+    MoveIntoReplacement(world(), inputSlots, next ? next->inputSlots : none, player, dropAt);
+    MoveIntoReplacement(world(), outputSlots, next ? next->outputSlots : none, player, dropAt);
 }

@@ -71,6 +71,4 @@ private:
     void SetBars(float fill);
     bool OutputRefuses(const Item1& product) const;
     static void CollectSlots(platform::Transform* parent, std::vector<platform::Ref<InventorySlot1>>& slots);
-    static void MoveSlots(const std::vector<platform::Ref<InventorySlot1>>& from,
-                          const std::vector<platform::Ref<InventorySlot1>>& to);
 };
