@@ -35,9 +35,10 @@ std::vector<glm::vec3> BuildBaseMap(World& world) {
     if (const std::shared_ptr<const catalogue::GameCatalogue> catalogue = catalogue::Load(world)) {
         base::BuildTechTreeScreen(world, *catalogue);
     }
-    // Under one object, so the whole base can be told apart from the arena.
-    GameObject* base = world.CreateGameObject(kBaseRoot);
-    BuiltLayout layout = BuildLayout(world, kGameSceneLayout, &base->transform());
+    BuiltLayout layout = BuildLayout(world, kGameSceneLayout);
+    // Kept at the scene's root, where the game looks for their roots; the list tells them apart.
+    auto* list = world.CreateGameObject("BaseObjects")->AddComponent<BaseObjects>();
+    for (GameObject* placed : layout.objects) list->objects.emplace_back(placed);
     BuildWorldSnapshot(world);
     BuildNoticeToasts(world);
     world.CreateGameObject("RenderScale")->AddComponent<DynamicResolution>();

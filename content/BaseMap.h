@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
-namespace platform {
-class World;
-}
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 namespace content {
 
 inline constexpr const char* kGameSceneLayout = "Layouts/MainSceneTest";
-// The object the base's layout is built under.
-inline constexpr const char* kBaseRoot = "Base";
+
+// The objects the base's layout made (its ground, walls, water and placements), as the scene holds
+// them at its root.
+class BaseObjects : public platform::Component {
+public:
+    std::vector<platform::Ref<platform::GameObject>> objects;
+};
 
 // Registers the templates of the base: the catalogue's items, resources and buildings, the building
 // parts, the robot and the NPCs.

@@ -25,32 +25,34 @@ glm::vec3 Vec3(const json& value) {
 
 constexpr Color kWaterColour{0.2f, 0.45f, 0.85f, 1.0f};
 
-void BuildBlock(World& w, const SceneLayout::Block& block, Transform* parent) {
+GameObject* BuildBlock(World& w, const SceneLayout::Block& block) {
     if (!block.floor) {
         GameObject* go =
             AddShape(w, block.name, PrimitiveType::Box, nullptr, block.at, block.size, block.color);
         go->AddComponent<BoxCollider>();
         if (block.ground) go->SetLayer(layers::kGround);
-        return;
+        return go;
     }
     // A floor: the collider is the whole block, the look only its top face (a plane is 10 x 10).
-    GameObject* go = w.CreateGameObject(block.name, parent);
+    GameObject* go = w.CreateGameObject(block.name);
     go->transform().SetPosition(block.at);
     go->AddComponent<BoxCollider>(block.size);
     if (block.ground) go->SetLayer(layers::kGround);
     AddShape(w, "Floor", PrimitiveType::Plane, &go->transform(), glm::vec3(0.0f, block.size.y * 0.5f, 0.0f),
              glm::vec3(block.size.x / 10.0f, 1.0f, block.size.z / 10.0f), block.color);
+    return go;
 }
 
 // Standing in the volume refills the player's drink containers; the aim and shots pass through it.
-void BuildWater(World& w, const SceneLayout::Water& water, Transform* parent) {
-    GameObject* go = w.CreateGameObject(water.name, parent);
+GameObject* BuildWater(World& w, const SceneLayout::Water& water) {
+    GameObject* go = w.CreateGameObject(water.name);
     go->transform().SetPosition(water.at);
     go->SetLayer(layers::kIgnoreRaycast);
     go->AddComponent<Water>();
     go->AddComponent<BoxCollider>(water.size, glm::vec3(0.0f, water.size.y * 0.5f, 0.0f))->SetIsTrigger(true);
     AddShape(w, "Surface", PrimitiveType::Cylinder, &go->transform(), glm::vec3(0.0f, 0.02f, 0.0f),
              glm::vec3(water.size.x, 0.01f, water.size.z), kWaterColour);
+    return go;
 }
 
 }  // namespace
@@ -84,18 +86,18 @@ std::optional<SceneLayout> SceneLayout::FromJson(const json& json, Log& /*log*/)
     return layout;
 }
 
-BuiltLayout BuildLayout(World& world, const std::string& path, Transform* parent, int firstSceneViewId) {
+BuiltLayout BuildLayout(World& world, const std::string& path, int firstSceneViewId) {
     BuiltLayout built;
     std::shared_ptr<SceneLayout> layout = world.GetResources().Load<SceneLayout>(path);
     if (!layout) return built;  // the resources logged why
-    for (const SceneLayout::Block& block : layout->blocks) BuildBlock(world, block, parent);
-    for (const SceneLayout::Water& water : layout->water) BuildWater(world, water, parent);
+    for (const SceneLayout::Block& block : layout->blocks) built.objects.push_back(BuildBlock(world, block));
+    for (const SceneLayout::Water& water : layout->water) built.objects.push_back(BuildWater(world, water));
     built.enemySpawns = layout->enemySpawns;
     int viewId = firstSceneViewId;
     for (const SceneLayout::Placement& p : layout->placements) {
-        GameObject* go = world.Instantiate(p.templateName, p.at, Euler(0.0f, p.yaw, 0.0f), parent);
-        built.placed.push_back(go);
+        GameObject* go = world.Instantiate(p.templateName, p.at, Euler(0.0f, p.yaw, 0.0f));
         if (!go) continue;  // the World logged the unknown template
+        built.objects.push_back(go);
         auto* view = go->GetComponent<net::NetworkView>();
         if (p.local && view) world.DestroyImmediate(view);
         if (p.sceneView && view) view->SetSceneViewId(viewId);

@@ -11,7 +11,6 @@
 
 namespace platform {
 class GameObject;
-class Transform;
 class World;
 }  // namespace platform
 
@@ -54,14 +53,12 @@ struct SceneLayout {
 
 // What building a layout made.
 struct BuiltLayout {
-    std::vector<platform::GameObject*> placed;  // in layout order; nullptr where a template failed
+    std::vector<platform::GameObject*> objects;  // every object made, blocks and water first
     std::vector<glm::vec3> enemySpawns;
 };
 
-// Builds the layout of `path` ("Layouts/MainSceneTest") into the World's scene being built, under
-// `parent` (at the origin) when given. Scene view ids are handed out from `firstSceneViewId` in layout
-// order, the same on every device.
-BuiltLayout BuildLayout(platform::World& world, const std::string& path, platform::Transform* parent = nullptr,
-                        int firstSceneViewId = 1);
+// Builds the layout of `path` ("Layouts/MainSceneTest") into the World's scene being built, at its
+// root. Scene view ids are handed out from `firstSceneViewId` in layout order, the same on every device.
+BuiltLayout BuildLayout(platform::World& world, const std::string& path, int firstSceneViewId = 1);
 
 }  // namespace content

@@ -24,9 +24,9 @@ namespace content {
 
 namespace {
 
-constexpr float kRingRadius = 190.0f;
-constexpr int kCostSlots = 4;  // the longest part cost
-const Placement kCostMenu{kCentre, kCentre, glm::vec2(-420.0f, -20.0f), glm::vec2(330.0f, 190.0f)};
+constexpr float kRingRadius = 160.0f;  // between the wave labels and the hand slot
+constexpr int kCostSlots = 4;          // the longest part cost
+const Placement kCostMenu{kCentre, kCentre, glm::vec2(-420.0f, 80.0f), glm::vec2(330.0f, 190.0f)};
 
 GameObject* BuildPersonalCrafting(Transform& canvas, Inventory1& hotbar, Button*& close) {
     World& w = canvas.gameObject().world();

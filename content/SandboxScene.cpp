@@ -6,6 +6,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 #include "platform/math/Quaternion.h"
+#include "platform/net/client/NetworkView.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -30,7 +31,6 @@
 #include "player/prototypes/PlayerHealth.h"
 #include "player/prototypes/PlayerMovement.h"
 #include "player/prototypes/SphereGenerator.h"
-#include "platform/net/client/NetworkView.h"
 #include "waves/prototype/PlayerShoot.h"
 #include "waves/prototype/ZombieAI.h"
 
@@ -68,8 +68,8 @@ void BuildFloor(World& w) {
     GameObject* floor = w.CreateGameObject("Ground");
     floor->SetLayer(layers::kGround);
     floor->AddComponent<BoxCollider>(glm::vec3(2 * kFloorHalf, 1, 2 * kFloorHalf), glm::vec3(0, -0.5f, 0));
-    AddShape(w, "Floor", PrimitiveType::Plane, &floor->transform(), glm::vec3(0), glm::vec3(2 * kFloorHalf / 10.0f, 1, 2 * kFloorHalf / 10.0f),
-             Color(0.4f, 0.45f, 0.5f, 1));
+    AddShape(w, "Floor", PrimitiveType::Plane, &floor->transform(), glm::vec3(0),
+             glm::vec3(2 * kFloorHalf / 10.0f, 1, 2 * kFloorHalf / 10.0f), Color(0.4f, 0.45f, 0.5f, 1));
     GameObject* sun = w.CreateGameObject("Directional Light");
     sun->transform().SetForward(glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f)));
 }
@@ -83,8 +83,8 @@ GameObject* BuildLegacyKit(World& w) {
     character->AddComponent<Rigidbody>()->SetFreezeRotation(true);
     character->AddComponent<CapsuleCollider>(0.4f, 1.8f, 1, glm::vec3(0, 0.9f, 0));
     character->AddComponent<Animator>(KitAnimator());
-    AddShape(w, "Body", PrimitiveType::Capsule, &character->transform(), glm::vec3(0, 0.9f, 0), glm::vec3(0.8f, 0.9f, 0.8f),
-             Color(0.25f, 0.55f, 0.85f, 1));
+    AddShape(w, "Body", PrimitiveType::Capsule, &character->transform(), glm::vec3(0, 0.9f, 0),
+             glm::vec3(0.8f, 0.9f, 0.8f), Color(0.25f, 0.55f, 0.85f, 1));
     auto* manager = character->AddComponent<BasicBehaviourMobile>();
 
     GameObject* eye = w.CreateGameObject("KitCamera");
@@ -104,8 +104,8 @@ GameObject* BuildLegacyKit(World& w) {
 // with the mouse, an avatar with a jump, an orbiting marker, a generated sphere, a spinning cube whose
 // clip end is forwarded, a networked test cube, and the prototype shooter with its chasing zombies.
 void BuildPrototypes(World& w) {
-    GameObject* cube = AddShape(w, "PrototypePlayer", PrimitiveType::Box, nullptr, glm::vec3(8, 0.5f, 0), glm::vec3(1.0f),
-                                Color(0.9f, 0.8f, 0.2f, 1));
+    GameObject* cube = AddShape(w, "PrototypePlayer", PrimitiveType::Box, nullptr, glm::vec3(8, 0.5f, 0),
+                                glm::vec3(1.0f), Color(0.9f, 0.8f, 0.2f, 1));
     cube->SetTag("Player");
     cube->AddComponent<BoxCollider>();
     cube->AddComponent<Rigidbody>()->SetFreezeRotation(true);
@@ -114,22 +114,22 @@ void BuildPrototypes(World& w) {
     cube->AddComponent<CollisionChecker>();
     cube->AddComponent<CheckObjID>();
 
-    GameObject* drone = AddShape(w, "FollowDrone", PrimitiveType::Sphere, nullptr, glm::vec3(8, 1.5f, -3), glm::vec3(0.4f),
-                                 Color(0.9f, 0.4f, 0.9f, 1));
+    GameObject* drone = AddShape(w, "FollowDrone", PrimitiveType::Sphere, nullptr, glm::vec3(8, 1.5f, -3),
+                                 glm::vec3(0.4f), Color(0.9f, 0.4f, 0.9f, 1));
     drone->AddComponent<FollowPlayerCamera>()->player = &cube->transform();
 
     GameObject* stone = AddShape(w, "MouseLookStone", PrimitiveType::Box, nullptr, glm::vec3(-6, 1, 6),
                                  glm::vec3(1.5f, 0.6f, 0.6f), Color(0.6f, 0.6f, 0.65f, 1));
     stone->AddComponent<MouseLookCamera>()->player = &stone->transform();
 
-    GameObject* avatar = AddShape(w, "Avatar", PrimitiveType::Capsule, nullptr, glm::vec3(-8, 1, 0), glm::vec3(0.8f),
-                                  Color(0.3f, 0.8f, 0.4f, 1));
+    GameObject* avatar = AddShape(w, "Avatar", PrimitiveType::Capsule, nullptr, glm::vec3(-8, 1, 0),
+                                  glm::vec3(0.8f), Color(0.3f, 0.8f, 0.4f, 1));
     avatar->AddComponent<CapsuleCollider>(0.4f, 1.6f, 1);
     avatar->AddComponent<Rigidbody>()->SetFreezeRotation(true);
     avatar->AddComponent<AvatarController>();
 
-    GameObject* orbiter = AddShape(w, "OrbitMarker", PrimitiveType::Sphere, nullptr, glm::vec3(-8, 3, -4), glm::vec3(0.3f),
-                                   Color(1.0f, 0.5f, 0.1f, 1));
+    GameObject* orbiter = AddShape(w, "OrbitMarker", PrimitiveType::Sphere, nullptr, glm::vec3(-8, 3, -4),
+                                   glm::vec3(0.3f), Color(1.0f, 0.5f, 0.1f, 1));
     auto* orbit = orbiter->AddComponent<MoveCamera3rdPerson>();
     orbit->player = &avatar->transform();
     orbit->offset = glm::vec3(0, 2, -4);
@@ -137,21 +137,22 @@ void BuildPrototypes(World& w) {
     GameObject* ball = w.CreateGameObject("GeneratedSphere");
     ball->transform().SetPosition(glm::vec3(0, 1.5f, 8));
     ball->AddComponent<MeshFilter>();
-    ball->AddComponent<MeshRenderer>()->SetMaterial(Material::Create("GeneratedSphere", Color(0.8f, 0.3f, 0.3f, 1)));
+    ball->AddComponent<MeshRenderer>()->SetMaterial(
+        Material::Create("GeneratedSphere", Color(0.8f, 0.3f, 0.3f, 1)));
     ball->AddComponent<SphereGenerator>()->OnValidate();
 
-    GameObject* spinner = AddShape(w, "Spinner", PrimitiveType::Box, nullptr, glm::vec3(4, 0.5f, 8), glm::vec3(0.8f),
-                                   Color(0.2f, 0.7f, 0.7f, 1));
+    GameObject* spinner = AddShape(w, "Spinner", PrimitiveType::Box, nullptr, glm::vec3(4, 0.5f, 8),
+                                   glm::vec3(0.8f), Color(0.2f, 0.7f, 0.7f, 1));
     spinner->AddComponent<Animator>(SpinAnimator());
     spinner->AddComponent<AnimationFinished>();
 
-    GameObject* netCube = AddShape(w, "NetworkCube", PrimitiveType::Box, nullptr, glm::vec3(-4, 0.5f, 8), glm::vec3(0.8f),
-                                   Color(0.5f, 0.5f, 0.9f, 1));
+    GameObject* netCube = AddShape(w, "NetworkCube", PrimitiveType::Box, nullptr, glm::vec3(-4, 0.5f, 8),
+                                   glm::vec3(0.8f), Color(0.5f, 0.5f, 0.9f, 1));
     netCube->AddComponent<net::NetworkView>();
     netCube->AddComponent<CubeMovement>();
 
-    GameObject* launcher = AddShape(w, "Launcher", PrimitiveType::Box, nullptr, glm::vec3(12, 0.75f, 6), glm::vec3(1, 1.5f, 1),
-                                    Color(0.3f, 0.3f, 0.35f, 1));
+    GameObject* launcher = AddShape(w, "Launcher", PrimitiveType::Box, nullptr, glm::vec3(12, 0.75f, 6),
+                                    glm::vec3(1, 1.5f, 1), Color(0.3f, 0.3f, 0.35f, 1));
     launcher->AddComponent<BoxCollider>();
     GameObject* muzzle = w.CreateGameObject("FirePoint", &launcher->transform());
     muzzle->transform().SetLocalPosition(glm::vec3(0, 0.3f, -0.8f));
@@ -175,11 +176,13 @@ void BuildControls(World& w) {
     GameObject* canvas = w.CreateGameObject("SandboxControls");
     canvas->AddComponent<UiRect>();
     canvas->AddComponent<Canvas>();
-    auto stick = [&](const char* name, glm::vec2 anchor, glm::vec2 offset, const char* horizontal, const char* vertical) {
+    auto stick = [&](const char* name, glm::vec2 anchor, glm::vec2 offset, const char* horizontal,
+                     const char* vertical) {
         GameObject* base = Widget(canvas->transform(), name, {anchor, anchor, offset, glm::vec2(200.0f)});
         AddImage(*base, Color(1, 1, 1, 0.18f), true);
         auto* joystick = base->AddComponent<Joystick>();
-        GameObject* knob = Widget(base->transform(), "Knob", {kCentre, kCentre, glm::vec2(0.0f), glm::vec2(80.0f)});
+        GameObject* knob =
+            Widget(base->transform(), "Knob", {kCentre, kCentre, glm::vec2(0.0f), glm::vec2(80.0f)});
         AddImage(*knob, Color(1, 1, 1, 0.55f), false);
         joystick->handle = knob->GetComponent<UiRect>();
         auto* feed = base->AddComponent<VirtualStick>();
@@ -189,16 +192,19 @@ void BuildControls(World& w) {
     stick("MoveStick", kBottomLeft, glm::vec2(40.0f), "Horizontal", "Vertical");
     stick("LookStick", kBottomRight, glm::vec2(-40.0f, 40.0f), "Mouse X", "Mouse Y");
     auto button = [&](const char* name, const char* caption, glm::vec2 offset, const char* virtualName) {
-        Button* b = AddButton(canvas->transform(), name, caption, {kBottomRight, kBottomRight, offset, glm::vec2(120.0f, 60.0f)},
+        Button* b = AddButton(canvas->transform(), name, caption,
+                              {kBottomRight, kBottomRight, offset, glm::vec2(120.0f, 60.0f)},
                               Color(0.2f, 0.3f, 0.45f, 0.9f), 22.0f);
         b->gameObject().AddComponent<VirtualButton>()->buttonName = virtualName;
     };
     button("AimButton", "AIM", glm::vec2(-260.0f, 40.0f), "Aim");
     button("SprintButton", "SPRINT", glm::vec2(-260.0f, 110.0f), "Sprint");
 
-    GameObject* proto = Widget(canvas->transform(), "PrototypeJoystick", {kTopLeft, kTopLeft, glm::vec2(20.0f, -150.0f), glm::vec2(140.0f)});
+    GameObject* proto = Widget(canvas->transform(), "PrototypeJoystick",
+                               {kTopLeft, kTopLeft, glm::vec2(20.0f, -150.0f), glm::vec2(140.0f)});
     AddImage(*proto, Color(0.9f, 0.8f, 0.2f, 0.3f), true);
-    GameObject* protoKnob = Widget(proto->transform(), "Stick", {kCentre, kCentre, glm::vec2(0.0f), glm::vec2(56.0f)});
+    GameObject* protoKnob =
+        Widget(proto->transform(), "Stick", {kCentre, kCentre, glm::vec2(0.0f), glm::vec2(56.0f)});
     AddImage(*protoKnob, Color(0.9f, 0.8f, 0.2f, 0.8f), false);
     proto->AddComponent<ManageJoystick>();
 
@@ -220,8 +226,8 @@ void BuildSandbox(World& w) {
 
 void RegisterSandboxScene(World& world) {
     world.Templates().Register(kBulletTemplate, [](GameObject& root) {
-        AddShape(root.world(), "Ball", PrimitiveType::Sphere, &root.transform(), glm::vec3(0), glm::vec3(0.25f),
-                 Color(1.0f, 0.9f, 0.3f, 1));
+        AddShape(root.world(), "Ball", PrimitiveType::Sphere, &root.transform(), glm::vec3(0),
+                 glm::vec3(0.25f), Color(1.0f, 0.9f, 0.3f, 1));
         root.AddComponent<SphereCollider>(0.125f);
         root.AddComponent<Rigidbody>();
     });

@@ -57,13 +57,19 @@ Renderer* FindGround(World& world) {
     return best;
 }
 
+Rgb Channels(const Color& color) {
+    auto channel = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return Rgb{channel(color.x), channel(color.y), channel(color.z)};
+}
+
 Rgb LitUpwardColor(const Color& color, const Lighting& light) { return LitColor(color, glm::vec3(0, 1, 0), light); }
 
 Rgb LitColor(const Color& color, glm::vec3 normal, const Lighting& light) {
     const float diffuse = std::max(0.0f, glm::dot(glm::normalize(normal), -glm::normalize(light.direction)));
     const glm::vec3 lit = glm::vec3(color) * (light.ambient + light.color * diffuse);
-    auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return Rgb{channel(lit.x), channel(lit.y), channel(lit.z)};
+    return Channels(Color(lit, 1.0f));
 }
 
 namespace {
@@ -114,8 +120,7 @@ HudCheck CheckUiImages(World& world, const RgbImage& frame, const GameObject* un
         });
         if (covered) continue;
         ++result.checked;
-        auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-        const Rgb expected{channel(image->color.x), channel(image->color.y), channel(image->color.z)};
+        const Rgb expected = Channels(image->color);
         if (Near(frame.GetPixel(static_cast<int>(middle.x), static_cast<int>(middle.y)), expected, 6)) {
             ++result.shown;
         } else if (result.firstMissing.empty()) {

@@ -34,6 +34,9 @@ using test_support::PlayThroughMenus;
 // The renderer covering the widest stretch of x-z ground: the ground of a scene.
 platform::Renderer* FindGround(platform::World& world);
 
+// A colour as the screen's 8-bit channels show it, unlit.
+platform::Rgb Channels(const platform::Color& color);
+
 // The colour a flat surface of `color` facing `normal` shows under the client's light; facing up.
 platform::Rgb LitColor(const platform::Color& color, glm::vec3 normal, const platform::Lighting& light);
 platform::Rgb LitUpwardColor(const platform::Color& color, const platform::Lighting& light);

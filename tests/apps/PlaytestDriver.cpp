@@ -6,6 +6,7 @@
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
+#include "items/mining/Resource.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/math/MathUtil.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/UiRect.h"
 #include "player/camera/MyCamera.h"
 #include "player/interaction/TestCharacterController.h"
+#include "player/locomotion/ThirdPersonControllerV2.h"
 
 using namespace platform;
 
@@ -32,7 +34,13 @@ float Flat(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a
 
 }  // namespace
 
-void Driver::Step() { frame_(kDt); }
+void Driver::Step() {
+    if (++frameCount_ % drawEvery_ == 0) {
+        frame_(kDt);
+    } else {
+        step_(kDt);
+    }
+}
 
 void Driver::Frames(int count) {
     for (int i = 0; i < count; ++i) Step();
@@ -49,9 +57,20 @@ bool Driver::Until(const std::function<bool()>& done, double seconds) {
 
 GameObject& Driver::Player() { return *test_support::OwnCharacter(world_); }
 
-Inventory1& Driver::Hotbar() { return *Player().GetComponentInChildren<TestCharacterController>()->inventory; }
+// The owner's camera leaves the character when it starts, so it is found through the character.
+MyCamera* Driver::Orbit() {
+    const auto* character = Player().GetComponent<ThirdPersonControllerV2>();
+    GameObject* camera = character ? character->myCam.Get() : nullptr;
+    return camera ? camera->GetComponent<MyCamera>() : nullptr;
+}
 
-Inventory1& Driver::Hand() { return *Player().GetComponentInChildren<TestCharacterController>()->otherInventory; }
+Inventory1& Driver::Hotbar() {
+    return *Player().GetComponentInChildren<TestCharacterController>()->inventory;
+}
+
+Inventory1& Driver::Hand() {
+    return *Player().GetComponentInChildren<TestCharacterController>()->otherInventory;
+}
 
 int Driver::Count(const Inventory1& inventory, const std::string& id) {
     int units = 0;
@@ -111,21 +130,25 @@ bool Driver::WalkTo(glm::vec3 point, float within, double seconds, const std::fu
     }
     input.SetAxis("Horizontal", 0.0f);
     input.SetAxis("Vertical", 0.0f);
-    Frames(15);  // come to a stop
+    Frames(10);  // come to a stop
     return arrived;
 }
 
+// The camera looks at its pivot above the character, so the centre of the view goes through the pivot:
+// it meets `point` when its forward is the way from the pivot to the point.
 glm::vec2 Driver::AimError(glm::vec3 point) {
     const Camera* camera = Camera::Main(world_);
-    if (!camera) return glm::vec2(0.0f);
+    const MyCamera* orbit = Orbit();
+    if (!camera || !orbit || !orbit->target) return glm::vec2(0.0f);
     const glm::vec3 forward = camera->transform().Forward();
-    const glm::vec3 to = point - camera->transform().GetPosition();
+    const glm::vec3 to = point - orbit->target->GetPosition();
     auto pitch = [](glm::vec3 d) { return glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z)))); };
     return glm::vec2(DeltaAngle(Yaw(forward), Yaw(to)), pitch(to) - pitch(forward));
 }
 
 glm::vec2 Driver::DragBy(glm::vec2 at, glm::vec2 degrees) {
-    auto* orbit = Player().GetComponentInChildren<MyCamera>();
+    MyCamera* orbit = Orbit();
+    if (!orbit) return at;
     const glm::vec2 move(std::clamp(degrees.x / yawPerPixel_, -40.0f, 40.0f),
                          std::clamp(degrees.y / pitchPerPixel_, -40.0f, 40.0f));
     const glm::vec2 before(orbit->yAxis, orbit->xAxis);
@@ -154,12 +177,13 @@ bool Driver::Face(glm::vec3 point, bool level) {
             left -= lastTurn_;
         }
         input.PointerUp(kMouseLeftPointer, at);
-        Frames(20);  // the camera catches up with its smoothing
+        Frames(12);  // the camera catches up with its smoothing
     }
     return false;
 }
 
-bool Driver::ShootAt(GameObject& target, glm::vec3 aimOffset, const std::function<bool()>& done, double seconds) {
+bool Driver::ShootAt(GameObject& target, glm::vec3 aimOffset, const std::function<bool()>& done,
+                     double seconds) {
     Input& input = world_.GetService<Input>();
     GameObject* fire = world_.Find("FireButton");
     if (!fire) return false;
@@ -190,10 +214,56 @@ bool Driver::Approach(GameObject& target, float standoff) {
     const glm::vec3 here = Player().transform().GetPosition();
     glm::vec3 back = here - there;
     back.y = 0.0f;
-    const glm::vec3 stand = there + (glm::length(back) > 0.01f ? glm::normalize(back) : glm::vec3(0, 0, 1)) * standoff;
-    if (!WalkTo(stand, 0.5f)) return false;
-    if (!Face(there)) return false;
-    return Until([&] { return Aimed(target); }, 1.0);
+    const glm::vec3 stand =
+        there + (glm::length(back) > 0.01f ? glm::normalize(back) : glm::vec3(0, 0, 1)) * standoff;
+    return WalkTo(stand, 0.5f) && Face(there) && Until([&] { return Aimed(target); }, 1.0);
+}
+
+Resource* Driver::NearestResource(const std::string& id) {
+    Resource* best = nullptr;
+    float bestDistance = 1e9f;
+    for (Resource* r : world_.FindObjectsOfType<Resource>()) {
+        if (r->id != id || r->isFinished) continue;
+        const float d = glm::distance(r->transform().GetPosition(), Player().transform().GetPosition());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = r;
+        }
+    }
+    return best;
+}
+
+bool Driver::MineUntil(const std::string& id, const std::string& material, int units) {
+    for (int round = 0; round < 6; ++round) {
+        if (Count(Hotbar(), material) >= units) return true;
+        Resource* resource = NearestResource(id);
+        if (!resource || !Approach(resource->gameObject(), 2.0f)) return false;
+        for (int hit = 0; hit < 30 && !resource->isFinished && Count(Hotbar(), material) < units; ++hit) {
+            Press(KeyCode::E);
+            Frames(4);
+        }
+        Frames(30);  // the last drops fly in
+    }
+    return Count(Hotbar(), material) >= units;
+}
+
+void Driver::HoldTool(const std::string& id) {
+    InventorySlot1& hand = *Hand().slots.front();
+    if (hand.item && hand.item->id == id) return;
+    if (!hand.IsEmpty()) DragSlot(hand, *EmptySlot(Hotbar()));
+    DragSlot(*SlotWith(Hotbar(), id), hand);
+}
+
+void Driver::Give(Inventory1& into, std::initializer_list<const char*> ids) {
+    for (const char* id : ids) {
+        if (InventorySlot1* from = SlotWith(Hotbar(), id)) DragSlot(*from, *EmptySlot(into));
+    }
+}
+
+void Driver::TakeAll(Inventory1& from) {
+    for (const auto& slot : from.slots) {
+        if (slot && !slot->IsEmpty()) DragSlot(*slot, *EmptySlot(Hotbar()));
+    }
 }
 
 void Driver::Press(KeyCode key) {
@@ -204,7 +274,9 @@ void Driver::Press(KeyCode key) {
     Step();
 }
 
-void Driver::Click(GameObject& widget) { client_test::Click(world_, widget, [&] { Step(); }); }
+void Driver::Click(GameObject& widget) {
+    client_test::Click(world_, widget, [&] { Step(); });
+}
 
 void Driver::ClickButton(const std::string& nameOrCaption) {
     if (Button* button = test_support::FindButton(world_, nameOrCaption)) Click(button->gameObject());
@@ -238,7 +310,10 @@ void Driver::Type(const std::string& text) {
     Step();
 }
 
-const RgbImage& Driver::Frame() { return world_.GetService<Screen>().FrameBuffer(); }
+const RgbImage& Driver::Frame() {
+    frame_(kDt);  // what the screen shows now
+    return world_.GetService<Screen>().FrameBuffer();
+}
 
 std::pair<int, int> Driver::ShownOnScreen(GameObject& root) {
     const client_test::HudCheck check = client_test::CheckUiImages(world_, Frame(), &root);

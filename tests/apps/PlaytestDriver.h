@@ -1,14 +1,16 @@
 #pragma once
 
 #include <functional>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <initializer_list>
+#include <string>
 
 #include "platform/input/KeyCode.h"
 
 class Inventory1;
 class InventorySlot1;
+class MyCamera;
+class Resource;
 
 namespace platform {
 class GameObject;
@@ -24,8 +26,14 @@ namespace playtest {
 class Driver {
 public:
     // `frame` runs one frame of the device of `dt` seconds: a displayed frame of its window, or a step
-    // of a device without one.
-    Driver(platform::World& world, std::function<void(float dt)> frame) : world_(world), frame_(std::move(frame)) {}
+    // of a device without one. With a window, only every `drawEvery`th frame is drawn (`step` runs the
+    // others without drawing), and a frame is drawn before the screen is read.
+    Driver(platform::World& world, std::function<void(float dt)> frame,
+           std::function<void(float dt)> step = nullptr, int drawEvery = 1)
+        : world_(world),
+          frame_(std::move(frame)),
+          step_(std::move(step)),
+          drawEvery_(step_ ? drawEvery : 1) {}
 
     // Displayed frames of 1/30 s.
     void Frames(int count);
@@ -59,6 +67,19 @@ public:
     // Whether the aim (the centre of the view) is on `target` now.
     bool Aimed(const platform::GameObject& target);
 
+    // ---- playing ----
+    // The standing resource of this kind (by id) nearest to the character.
+    Resource* NearestResource(const std::string& id);
+    // Mines resources of a kind one after another, with E at each, until the hotbar holds `units` of
+    // `material` (the drops fly in by themselves); false when it ran out of resources or tries.
+    bool MineUntil(const std::string& id, const std::string& material, int units);
+    // Puts the tool with this id into the HAND slot, taking out what is there first.
+    void HoldTool(const std::string& id);
+    // Drags every stack of these ids from the hotbar into free slots of `into`.
+    void Give(Inventory1& into, std::initializer_list<const char*> ids);
+    // Drags everything out of `from` back into the hotbar.
+    void TakeAll(Inventory1& from);
+
     // ---- pressing ----
     void Press(platform::KeyCode key);
     void Click(platform::GameObject& widget);
@@ -79,6 +100,7 @@ public:
 
 private:
     void Step();
+    MyCamera* Orbit();
     // The camera's yaw and pitch errors toward `point`, in degrees.
     glm::vec2 AimError(glm::vec3 point);
     // One frame of drag from `at` meant to turn the orbit by `degrees` (yaw, pitch down); answers the
@@ -87,7 +109,10 @@ private:
 
     platform::World& world_;
     std::function<void(float)> frame_;
-    float yawPerPixel_ = 8.0f;     // what a pixel of drag turns the camera, learnt while turning
+    std::function<void(float)> step_;
+    int drawEvery_ = 1;
+    int frameCount_ = 0;
+    float yawPerPixel_ = 8.0f;  // what a pixel of drag turns the camera, learnt while turning
     float pitchPerPixel_ = -8.0f;
     glm::vec2 lastTurn_{0.0f};
 };

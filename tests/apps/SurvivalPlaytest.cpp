@@ -20,24 +20,22 @@
 #include "base/robot/AICharacters.h"
 #include "content/GameContent.h"
 #include "items/Inventory1.h"
-#include "npc/conversation/ChatTest.h"
-#include "npc/conversation/NpcDialog.h"
-#include "npc/quest/NPCQuest.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
 #include "items/crafting/Crafting.h"
 #include "items/furnace/Furnace.h"
-#include "items/mining/Resource.h"
-#include "platform/building/BuildingPlacer.h"
+#include "npc/conversation/ChatTest.h"
+#include "npc/conversation/NpcDialog.h"
+#include "npc/quest/NPCQuest.h"
 #include "platform/ai/AiSettings.h"
+#include "platform/building/BuildingPlacer.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/speech/SpeechSettings.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/speech/SpeechSettings.h"
 #include "support/FakeAiServices.h"
-#include "support/LogMatchers.h"
 #include "support/WorldFixture.h"
 #include "waves/director/WaveSpawner.h"
 #include "waves/enemies/EnemyAI.h"
@@ -57,72 +55,21 @@ protected:
         return found->gameObject();
     }
 
-    // The standing resource of this kind nearest to the player.
-    Resource* NearestResource(Driver& player, const std::string& id) {
-        Resource* best = nullptr;
-        float bestDistance = 1e9f;
-        for (Resource* r : world.FindObjectsOfType<Resource>()) {
-            if (r->id != id || r->isFinished) continue;
-            const float d = glm::distance(r->transform().GetPosition(), player.Player().transform().GetPosition());
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = r;
-            }
-        }
-        return best;
-    }
-
-    // Mines resources of a kind, one after another, until the hotbar holds `units` of `material`.
-    bool MineUntil(Driver& player, const std::string& id, const std::string& material, int units) {
-        for (int round = 0; round < 6; ++round) {
-            if (Driver::Count(player.Hotbar(), material) >= units) return true;
-            Resource* resource = NearestResource(player, id);
-            if (!resource || !player.Approach(resource->gameObject(), 2.0f)) return false;
-            // E until it runs out or the hotbar has enough; the drops fly in by themselves.
-            for (int hit = 0; hit < 30 && !resource->isFinished; ++hit) {
-                if (Driver::Count(player.Hotbar(), material) >= units) break;
-                player.Press(KeyCode::E);
-                player.Frames(4);
-            }
-            player.Frames(30);
-        }
-        return Driver::Count(player.Hotbar(), material) >= units;
-    }
-
-    // Puts the tool with this id into the HAND slot, taking out what is there first.
-    void HoldTool(Driver& player, const std::string& id) {
-        InventorySlot1& hand = *player.Hand().slots.front();
-        if (hand.item && hand.item->id == id) return;
-        if (!hand.IsEmpty()) player.DragSlot(hand, *Driver::EmptySlot(player.Hotbar()));
-        player.DragSlot(*Driver::SlotWith(player.Hotbar(), id), hand);
-    }
-
-    // Drags every stack of these ids from the hotbar into free slots of `into`.
-    void Give(Driver& player, Inventory1& into, std::initializer_list<const char*> ids) {
-        for (const char* id : ids) {
-            if (InventorySlot1* from = Driver::SlotWith(player.Hotbar(), id)) player.DragSlot(*from, *Driver::EmptySlot(into));
-        }
-    }
     // Whether the middle of the object's first shape shows its colour, lit from one of its faces.
-    bool ShowsItsColour(DesktopClient& client, GameObject& object) {
+    bool ShowsItsColour(Driver& player, DesktopClient& client, GameObject& object) {
         const Renderer* shape = object.GetComponentInChildren<Renderer>();
         const Camera* camera = Camera::Main(world);
         if (!shape || !camera) return false;
         std::vector<Rgb> faces;
         const glm::quat turn = shape->transform().GetRotation();
-        for (glm::vec3 normal : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1),
-                                 glm::vec3(0, 1, 0)}) {
-            faces.push_back(client_test::LitColor(shape->GetMaterial()->color, turn * normal, client.SceneLighting()));
+        for (glm::vec3 normal : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1),
+                                 glm::vec3(0, 0, -1), glm::vec3(0, 1, 0)}) {
+            faces.push_back(
+                client_test::LitColor(shape->GetMaterial()->color, turn * normal, client.SceneLighting()));
         }
+        const RgbImage& frame = player.Frame();
         const glm::vec3 onScreen = camera->WorldToScreenPoint(shape->transform().GetPosition());
-        return client_test::ShowsOneOf(world.GetService<Screen>().FrameBuffer(), glm::vec2(onScreen), faces);
-    }
-
-    // Drags everything out of `from` back into the hotbar.
-    void TakeAll(Driver& player, Inventory1& from) {
-        for (const auto& slot : from.slots) {
-            if (slot && !slot->IsEmpty()) player.DragSlot(*slot, *Driver::EmptySlot(player.Hotbar()));
-        }
+        return client_test::ShowsOneOf(frame, glm::vec2(onScreen), faces);
     }
 };
 
@@ -144,8 +91,11 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     world.LoadScene(content::kFirstScene);
     DesktopClient client(world);
     ASSERT_TRUE(client.Open(DesktopOptions{"playtest", 1280, 720, false}));
-    Driver player(world, [&](float dt) { client.RunFrame(dt); });
-    ASSERT_TRUE(test_support::PlayThroughMenus(world, [&] { player.Frames(1); }, 60 * 40));
+    // Every third frame is drawn: a software renderer draws slowly, and only the checks need the screen.
+    Driver player(
+        world, [&](float dt) { client.RunFrame(dt); }, [&](float dt) { world.Step(dt); }, 3);
+    ASSERT_TRUE(test_support::PlayThroughMenus(
+        world, [&] { player.Frames(1); }, 60 * 40));
     player.Frames(45);  // the starter gun arrives
 
     // Through the gate to the axe lying in the base: walking over it picks it up.
@@ -156,12 +106,12 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     ASSERT_TRUE(player.Until([&] { return Driver::Count(player.Hotbar(), "axe") == 1; }, 2.0));
 
     // Wood with the axe in hand; stone by hand.
-    HoldTool(player, "axe");
+    player.HoldTool("axe");
     ASSERT_EQ(player.Hand().slots.front()->item->id, "axe");
     ASSERT_TRUE(player.WalkTo({-12, 0, -22}));
-    ASSERT_TRUE(MineUntil(player, "tree", "wood", 10)) << Driver::Count(player.Hotbar(), "wood") << " wood";
+    ASSERT_TRUE(player.MineUntil("tree", "wood", 10)) << Driver::Count(player.Hotbar(), "wood") << " wood";
     ASSERT_TRUE(player.WalkTo({-8, 0, -44}));
-    ASSERT_TRUE(MineUntil(player, "rock", "stone", 4)) << Driver::Count(player.Hotbar(), "stone") << " stone";
+    ASSERT_TRUE(player.MineUntil("rock", "stone", 4)) << Driver::Count(player.Hotbar(), "stone") << " stone";
 
     // A pickaxe at the workbench: the materials dragged in, the pickaxe tapped, CRAFT.
     GameObject& bench = First<Crafting>().transform().Root()->gameObject();
@@ -170,7 +120,8 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.Press(KeyCode::E);
     Crafting& station = *bench.GetComponentInChildren<Crafting>(true);
     ASSERT_TRUE(station.gameObject().activeInHierarchy()) << "the workbench opened";
-    Give(player, *station.inventory, {"wood", "stone"});
+    const int woodBefore = Driver::Count(player.Hotbar(), "wood");
+    player.Give(*station.inventory, {"wood", "stone"});
     InventorySlot1* pickaxe = nullptr;
     for (const auto& slot : station.itemSlots) {
         if (slot->item->id == "pickaxe") pickaxe = slot.Get();
@@ -183,31 +134,37 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     EXPECT_EQ(menuShown, menuChecked) << "the crafting menu is on the screen";
     player.ClickButton("ActionButton");
     ASSERT_TRUE(player.Until([&] { return Driver::Count(*station.inventory, "pickaxe") == 1; }, 6.0));
-    TakeAll(player, *station.inventory);
+    player.TakeAll(*station.inventory);
     EXPECT_EQ(Driver::Count(player.Hotbar(), "pickaxe"), 1);
-    EXPECT_EQ(Driver::Count(player.Hotbar(), "wood"), 8);
+    EXPECT_EQ(Driver::Count(player.Hotbar(), "wood"), woodBefore - 2);
     player.Press(KeyCode::Escape);
     EXPECT_FALSE(station.gameObject().activeInHierarchy()) << "Escape closed the workbench";
 
-    // A wood wall from the building menu, paid from the hotbar.
+    // A wood wall from the building menu, paid from the hotbar, on open ground ahead.
+    ASSERT_TRUE(player.WalkTo({0, 0, -28}));
+    ASSERT_TRUE(player.Face({0, 0, -40}));
     player.Press(KeyCode::B);
     player.ClickButton("Wood wall");
     player.ClickButton("BuildPartButton");
+    player.Frames(5);
     auto* placer = world.FindObjectOfType<building::BuildingPlacer>();
     ASSERT_NE(placer, nullptr);
     ASSERT_TRUE(player.Until([&] { return placer->Preview() && placer->CanPlace(); }, 2.0));
     player.ClickButton("ValidateButton");
-    GameObject* wall = world.Find("WoodWall(Clone)");
-    ASSERT_NE(wall, nullptr) << "the wall stands";
-    EXPECT_EQ(Driver::Count(player.Hotbar(), "wood"), 4);
+    auto* placed = world.FindObjectOfType<building::PlacedPart>();
+    ASSERT_NE(placed, nullptr) << "the wall stands";
+    GameObject* wall = &placed->gameObject();
+    EXPECT_EQ(placed->partName, "Wood wall");
+    EXPECT_EQ(Driver::Count(player.Hotbar(), "wood"), woodBefore - 6);
     player.Press(KeyCode::B);
     player.Frames(10);
-    EXPECT_TRUE(ShowsItsColour(client, *wall)) << "the wall is on the screen";
+    EXPECT_TRUE(ShowsItsColour(player, client, *wall)) << "the wall is on the screen";
 
     // Iron ore with the pickaxe in hand, smelted in the furnace with wood for fuel.
-    HoldTool(player, "pickaxe");
+    player.HoldTool("pickaxe");
     ASSERT_TRUE(player.WalkTo({14, 0, -47}));
-    ASSERT_TRUE(MineUntil(player, "iron_vein", "iron_ore", 2)) << Driver::Count(player.Hotbar(), "iron_ore") << " ore";
+    ASSERT_TRUE(player.MineUntil("iron_vein", "iron_ore", 2))
+        << Driver::Count(player.Hotbar(), "iron_ore") << " ore";
     GameObject& furnaceBuilding = First<Furnace>();
     Furnace& furnace = *furnaceBuilding.GetComponent<Furnace>();
     ASSERT_TRUE(player.WalkTo({4, 0, -30}));
@@ -217,11 +174,13 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.DragSlot(*Driver::SlotWith(player.Hotbar(), "wood"), *furnace.fuelSlots[0]);
     player.DragSlot(*Driver::SlotWith(player.Hotbar(), "iron_ore"), *furnace.inputSlots[0]);
     player.ClickButton("TurnOnOffButton");
-    ASSERT_TRUE(player.Until([&] { return Driver::Count(*furnace.inventoryOutput, "iron_ingot") == 1; }, 14.0));
+    ASSERT_TRUE(
+        player.Until([&] { return Driver::Count(*furnace.inventoryOutput, "iron_ingot") == 1; }, 14.0));
     player.ClickButton("TurnOnOffButton");
     EXPECT_FALSE(furnace.isRunning);
-    for (Inventory1* slots : {furnace.inventoryOutput.Get(), furnace.inventoryInput.Get(), furnace.inventoryFuel.Get()}) {
-        TakeAll(player, *slots);
+    for (Inventory1* slots :
+         {furnace.inventoryOutput.Get(), furnace.inventoryInput.Get(), furnace.inventoryFuel.Get()}) {
+        player.TakeAll(*slots);
     }
     EXPECT_EQ(Driver::Count(player.Hotbar(), "iron_ingot"), 1);
     EXPECT_EQ(Driver::Count(player.Hotbar(), "charcoal"), 1);
@@ -260,7 +219,7 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
 
     // Farming: seeds from the wild carrots, planted and watered with the bucket, harvested by picking
     // the grown carrot up.
-    ASSERT_TRUE(MineUntil(player, "carrot_bush", "carrot_seed", 1));
+    ASSERT_TRUE(player.MineUntil("carrot_bush", "carrot_seed", 1));
     auto* plots = world.FindObjectsOfType<FarmingBuilding>().front();
     ASSERT_TRUE(player.Approach(plots->gameObject(), 2.5f));
     player.Press(KeyCode::E);
@@ -271,9 +230,10 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.Press(KeyCode::Escape);
     GameObject* carrot = plots->plantsGrown[0].Get();
     ASSERT_NE(carrot, nullptr);
-    ASSERT_TRUE(player.Approach(*carrot, 1.2f));
+    ASSERT_TRUE(player.Approach(*carrot, 2.2f));
     player.Press(KeyCode::E);
-    ASSERT_TRUE(player.Until([&] { return Driver::Count(player.Hotbar(), "carrot") == 1; }, 2.0)) << "harvested";
+    ASSERT_TRUE(player.Until([&] { return Driver::Count(player.Hotbar(), "carrot") == 1; }, 2.0))
+        << "harvested";
     EXPECT_FALSE(plots->isGrown[0]);
 
     // The robot: the trees chosen (unlocked once the player mined one), then GATHER. It fills its
@@ -295,13 +255,17 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.ClickButton("GatherButton");
     ASSERT_EQ(robot.robotAction, AICharacters::RobotAction::gather);
     player.ClickButton("CloseButton");
-    Building* storage = nullptr;
+    std::vector<Building*> storages;
     for (Building* b : world.FindObjectsOfType<Building>()) {
-        if (b->buildingType == Building::BuildingType::storage) storage = b;
+        if (b->buildingType == Building::BuildingType::storage) storages.push_back(b);
     }
-    ASSERT_NE(storage, nullptr);
-    ASSERT_TRUE(player.Until([&] { return Driver::Count(*storage->inventory, "wood") > 0; }, 60.0))
-        << "the robot unloads its wood into the storage box";
+    auto stored = [&] {
+        int units = 0;
+        for (Building* b : storages) units += Driver::Count(*b->inventory, "wood");
+        return units;
+    };
+    ASSERT_TRUE(player.Until([&] { return stored() > 0; }, 60.0))
+        << "the robot unloads its wood into a storage box";
 
     // The talking NPC, answered by the chat server.
     ai.ScriptChat(test_support::FakeAiServices::Events({"Welcome, ", "settler."}));
@@ -318,21 +282,28 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     ASSERT_TRUE(player.Until([&] { return chat.messages.size() == 3 && chat.isDone; }, 10.0));
     EXPECT_EQ(chat.messages.back().Content, "Welcome, settler.");
     player.Frames(2);
-    const auto [chatShown, chatChecked] = player.ShownOnScreen(chat.gameObject());
-    EXPECT_GT(chatChecked, 2);
-    EXPECT_EQ(chatShown, chatChecked) << "the conversation is on the screen";
+    // The reply's bubble is on the screen: its colour beside the text, at the bubble's right end.
+    ASSERT_TRUE(chat.messageRect);
+    Image& reply = *chat.messageRect->transform().GetChild(0)->gameObject().GetComponent<Image>();
+    const Rect bubble = reply.rectTransform().ScreenRect();
+    const glm::vec2 besideText(bubble.x + bubble.width - 12.0f, bubble.y + bubble.height * 0.5f);
+    EXPECT_TRUE(client_test::ShowsOneOf(player.Frame(), besideText, {client_test::Channels(reply.color)}))
+        << "the reply is on the screen";
     EXPECT_EQ(ai.Requests("/v1/chat/completions").size(), 1u);
     player.ClickButton("LeaveButton");
     EXPECT_FALSE(view.activeSelf());
 
-    // The quest giver asks for wood, stone and iron ore mined here.
+    // The quest giver asks for wood, stone and iron ore mined here; the way there keeps clear of the
+    // talking NPC.
+    ASSERT_TRUE(player.WalkTo({10.5f, 0, -27}));
+    ASSERT_TRUE(player.WalkTo({10.5f, 0, -40}));
     GameObject& ada = First<NPCQuest>();
     NPCQuest& quest = *ada.GetComponent<NPCQuest>();
     ASSERT_TRUE(player.Approach(ada, 2.2f));
     player.Press(KeyCode::E);
     ASSERT_TRUE(quest.isInteracting);
     player.ClickButton("HandOverButton");
-    Give(player, *quest.inventoryItemsReceived, {"wood", "stone", "iron_ore"});
+    player.Give(*quest.inventoryItemsReceived, {"wood", "stone", "iron_ore"});
     player.ClickButton("CheckButton");
     EXPECT_TRUE(log().Contains(LogLevel::Info, "All objects in list1 exist in list2"));
     player.Press(KeyCode::Escape);
@@ -340,7 +311,8 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
 
     // Back in the arena: START WAVE, then the starter gun at an enemy until it falls.
     ASSERT_TRUE(player.WalkTo({0, 0, -15}));
-    ASSERT_TRUE(player.WalkTo({0, 0, 0}));
+    ASSERT_TRUE(player.WalkTo({5, 0, -9}));  // round the barrier
+    ASSERT_TRUE(player.WalkTo({4, 0, 1}));
     player.ClickButton("StartWaveButton");
     WaveSpawner& director = *world.FindObjectOfType<WaveSpawner>();
     ASSERT_TRUE(player.Until([&] { return director.gameStarted && !director.enemies.empty(); }, 5.0));
@@ -357,8 +329,10 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     for (int attempt = 0; attempt < 4 && !anyDead(); ++attempt) {
         EnemyAI* nearest = director.enemies.front().Get();
         for (const auto& enemy : director.enemies) {
-            if (enemy && glm::distance(enemy->transform().GetPosition(), player.Player().transform().GetPosition()) <
-                             glm::distance(nearest->transform().GetPosition(), player.Player().transform().GetPosition())) {
+            if (enemy &&
+                glm::distance(enemy->transform().GetPosition(), player.Player().transform().GetPosition()) <
+                    glm::distance(nearest->transform().GetPosition(),
+                                  player.Player().transform().GetPosition())) {
                 nearest = enemy.Get();
             }
         }

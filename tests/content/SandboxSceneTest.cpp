@@ -6,9 +6,9 @@
 #include "content/SandboxScene.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/input/VirtualInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/UiRect.h"
 #include "support/LogMatchers.h"
 #include "support/WorldFixture.h"
 
@@ -32,9 +32,13 @@ TEST_F(SandboxSceneTest, TheKitThePrototypesAndTheShooterRunInTheSandbox) {
     const glm::vec3 cubeStart = cube->transform().GetPosition();
     const float zombieGap = glm::distance(zombie->transform().GetPosition(), cubeStart);
 
-    // The kit walks on its virtual stick, the cube on the keyboard's axes.
-    world.GetService<VirtualInput>().SetAxis("Vertical", 1.0f);
-    world.GetService<Input>().SetAxis("Horizontal", 1.0f);
+    // The kit walks on its on-screen stick, pushed up with the mouse; the cube on the keyboard's axes.
+    Input& input = world.GetService<Input>();
+    const glm::vec2 stick = RectOf(*world.Find("MoveStick")).ScreenRect().Center();
+    input.PointerDown(kMouseLeftPointer, stick);
+    Step();
+    input.PointerMove(kMouseLeftPointer, stick + glm::vec2(0, 90));
+    input.SetAxis("Horizontal", 1.0f);
     StepSeconds(1.0);
     EXPECT_GT(glm::distance(kit->transform().GetPosition(), kitStart), 1.0f);
     EXPECT_GT(glm::distance(cube->transform().GetPosition(), cubeStart), 1.0f);
