@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/BaseMap.h"
+#include "content/Turrets.h"
 #include "content/WorldTemplates.h"
 #include "items/GameItems.h"
 #include "match/flow/ExitGame.h"
@@ -41,6 +42,7 @@ constexpr int kIgnoreRaycastLayer = 2;
 constexpr float kWallFace = 17.5f;
 constexpr float kWallHeight = 3.0f;
 constexpr float kGateHalfWidth = 4.0f;
+constexpr float kTurretRackOffset = 11.0f;  // west of the gate, on the south wall
 
 const Color kFloorColor(0.42f, 0.5f, 0.38f, 1);
 const Color kWallColor(0.72f, 0.68f, 0.6f, 1);
@@ -171,6 +173,7 @@ WallGuns* BuildRack(World& w, const std::string& name, glm::vec3 at, float yaw, 
     PricePanel panel = MakePricePanel(w, &root->transform(), name + "Price");
     rack->UI = panel.panel;
     rack->priceText = panel.text;
+    rack->hintText = panel.hint;
     return rack;
 }
 
@@ -220,6 +223,23 @@ void BuildPowerUpRacks(World& w) {
     }
 }
 
+// The turret rack on the south wall, beside the gate to the base: what it sells goes into the hotbar,
+// to be placed with the ghost.
+void BuildTurretRack(World& w) {
+    const Color color(0.95f, 0.6f, 0.1f, 1);
+    WallGuns* rack = BuildRack(w, "TurretRack", glm::vec3(-kTurretRackOffset, 0, -kWallFace), 0.0f, color);
+    rack->weapon = kTurretTemplate;
+    rack->pointsPrice = kTurretPrice;
+    // A small turret on show: a base, a body and a barrel.
+    Transform* parent = &rack->transform();
+    AddShape(w, "TurretBase", PrimitiveType::Cylinder, parent, glm::vec3(0, 0.9f, 0.1f),
+             glm::vec3(0.5f, 0.08f, 0.5f), Color(0.18f, 0.19f, 0.22f, 1));
+    AddShape(w, "TurretBody", PrimitiveType::Box, parent, glm::vec3(0, 1.25f, 0.1f),
+             glm::vec3(0.35f, 0.5f, 0.35f), Color(0.42f, 0.45f, 0.5f, 1));
+    AddShape(w, "TurretBarrel", PrimitiveType::Box, parent, glm::vec3(0, 1.55f, 0.35f),
+             glm::vec3(0.1f, 0.1f, 0.5f), Color(0.18f, 0.19f, 0.22f, 1));
+}
+
 // The catalogue that makes a dropped item again: made by the first game scene of the device and kept
 // from then on, so a later match finds it and adds no second one.
 void BuildItemCatalogue(World& w) {
@@ -229,6 +249,7 @@ void BuildItemCatalogue(World& w) {
     std::vector<std::string> names = CatalogueItemTemplates(w);
     names.emplace_back(kStarterGunTemplate);
     for (const ShopGun& gun : ShopGuns()) names.push_back(GunTemplateName(gun.id));
+    names.emplace_back(kTurretTemplate);
     for (const std::string& name : names) {
         if (!w.Templates().Contains(name)) continue;  // the guns come with the player's content
         if (const GameObject* prototype = w.Prototype(name)) catalogue->items.emplace_back(prototype);
@@ -317,6 +338,7 @@ void BuildGameScene(World& w) {
     BuildWaveArena(w, baseSpawns);
     BuildGunRacks(w);
     BuildPowerUpRacks(w);
+    BuildTurretRack(w);
     w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
     BuildExitPanel(w);
     BuildPlayerSpawn(w);
@@ -332,6 +354,7 @@ glm::vec3 PlayerSpawnPoint(int actorNumber) {
 void RegisterGameScene(World& world) {
     world.GetLayers().SetName(kGroundLayer, kGroundLayerName);
     RegisterWorldTemplates(world);
+    RegisterTurretTemplate(world);
     RegisterBaseTemplates(world);
     world.Scenes().Register(kGameScene, BuildGameScene);
 }
