@@ -153,6 +153,15 @@ std::vector<Item1::Recipe> RecipeOf(World& world, const std::vector<Amount>& amo
     return recipe;
 }
 
+void AddCatalogueRecipe(Item1& item, const std::string& templateName) {
+    World& w = item.world();
+    const std::shared_ptr<const GameCatalogue> catalogue = Load(w);
+    const RecipeEntry* entry = catalogue ? catalogue->FindRecipe(templateName) : nullptr;
+    if (!entry) return;
+    item.recipe = RecipeOf(w, entry->recipe);
+    item.craftingTime = entry->craftingTime;
+}
+
 GameObject* BuildLook(Transform& parent, const std::vector<Shape>& shapes) {
     World& w = parent.gameObject().world();
     GameObject* visual = w.CreateGameObject("Visual", &parent);

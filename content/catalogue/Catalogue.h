@@ -22,6 +22,9 @@ Item1* ItemOf(platform::World& world, const std::string& templateName);
 // The recipe lines of a list of amounts, each material the item of its template's prototype.
 std::vector<Item1::Recipe> RecipeOf(platform::World& world, const std::vector<Amount>& amounts);
 
+// Gives an item made by another part of the game its recipe from the catalogue, when it has one there.
+void AddCatalogueRecipe(Item1& item, const std::string& templateName);
+
 // The stand-in look of an object: its shapes under a child named "Visual" of `parent`.
 platform::GameObject* BuildLook(platform::Transform& parent, const std::vector<Shape>& shapes);
 

@@ -146,6 +146,7 @@ PartEntry ReadPart(const json& e) {
 bool CheckReferences(const GameCatalogue& c, Log& log) {
     std::set<std::string> known;
     for (const ItemEntry& i : c.items) known.insert(i.templateName);
+    for (const RecipeEntry& r : c.recipes) known.insert(r.templateName);
     for (const BuildingEntry& b : c.buildings) known.insert(b.templateName);
     for (const PartEntry& p : c.parts) known.insert(p.templateName);
     bool ok = true;
@@ -172,6 +173,9 @@ bool CheckReferences(const GameCatalogue& c, Log& log) {
     for (const PartEntry& p : c.parts) {
         for (const Amount& a : p.cost) need(a.templateName, p.name + " cost");
     }
+    for (const RecipeEntry& r : c.recipes) {
+        for (const Amount& a : r.recipe) need(a.templateName, r.templateName + " recipe");
+    }
     for (const ResearchEntry& r : c.research) {
         need(r.item, "research");
         need(r.next, "research");
@@ -192,6 +196,10 @@ std::optional<GameCatalogue> GameCatalogue::FromJson(const json& json, Log& log)
     for (const auto& e : json.value("resources", json::array())) c.resources.push_back(ReadResource(e));
     for (const auto& e : json.value("buildings", json::array())) c.buildings.push_back(ReadBuilding(e));
     for (const auto& e : json.value("parts", json::array())) c.parts.push_back(ReadPart(e));
+    for (const auto& e : json.value("recipes", json::array())) {
+        c.recipes.push_back(
+            {e.at("template").get<std::string>(), Amounts(e, "recipe"), e.value("craftingTime", 10.0f)});
+    }
     for (const auto& e : json.value("research", json::array())) {
         c.research.push_back({e.at("item").get<std::string>(), e.value("time", 5.0f), e.value("tier", 1),
                               e.value("next", "")});
@@ -218,6 +226,13 @@ const ItemEntry* GameCatalogue::FindItem(const std::string& templateName) const 
 const BuildingEntry* GameCatalogue::FindBuilding(const std::string& templateName) const {
     for (const BuildingEntry& building : buildings) {
         if (building.templateName == templateName) return &building;
+    }
+    return nullptr;
+}
+
+const RecipeEntry* GameCatalogue::FindRecipe(const std::string& templateName) const {
+    for (const RecipeEntry& recipe : recipes) {
+        if (recipe.templateName == templateName) return &recipe;
     }
     return nullptr;
 }

@@ -102,6 +102,13 @@ struct PartEntry {
     platform::Color color{1.0f};
 };
 
+// The recipe of an item whose template another part of the game registers (the turret).
+struct RecipeEntry {
+    std::string templateName;
+    std::vector<Amount> recipe;
+    float craftingTime = 10.0f;
+};
+
 struct ResearchEntry {
     std::string item;
     float time = 5.0f;
@@ -117,6 +124,7 @@ struct GameCatalogue {
     std::vector<ResourceEntry> resources;
     std::vector<BuildingEntry> buildings;
     std::vector<PartEntry> parts;
+    std::vector<RecipeEntry> recipes;
     std::vector<ResearchEntry> research;
     std::string researchCentre;
     std::string alloyIngredient1, alloyIngredient2, alloyProduct;
@@ -126,6 +134,7 @@ struct GameCatalogue {
 
     const ItemEntry* FindItem(const std::string& templateName) const;
     const BuildingEntry* FindBuilding(const std::string& templateName) const;
+    const RecipeEntry* FindRecipe(const std::string& templateName) const;
     // Every template of something that can sit in an inventory: items, resources' kinds and buildings.
     std::vector<std::string> InventoryTemplates() const;
 };

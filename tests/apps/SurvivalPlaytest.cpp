@@ -39,6 +39,7 @@
 #include "support/WorldFixture.h"
 #include "waves/director/WaveSpawner.h"
 #include "waves/enemies/EnemyAI.h"
+#include "waves/turrets/Turret.h"
 
 using namespace platform;
 using playtest::Driver;
@@ -53,6 +54,15 @@ protected:
         T* found = world.FindObjectOfType<T>(true);
         EXPECT_NE(found, nullptr);
         return found->gameObject();
+    }
+
+    // Turns the mouse wheel until the hotbar's selection holds this item.
+    void SelectInHotbar(Driver& player, const std::string& id) {
+        for (int turn = 0;
+             turn < 16 && Driver::SlotWith(player.Hotbar(), id) != player.Hotbar().SelectedSlot(); ++turn) {
+            world.GetService<Input>().Scroll(-0.1f);
+            player.Frames(1);
+        }
     }
 
     // Whether the middle of the object's first shape shows its colour, lit from one of its faces.
@@ -109,7 +119,7 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.HoldTool("axe");
     ASSERT_EQ(player.Hand().slots.front()->item->id, "axe");
     ASSERT_TRUE(player.WalkTo({-12, 0, -22}));
-    ASSERT_TRUE(player.MineUntil("tree", "wood", 10)) << Driver::Count(player.Hotbar(), "wood") << " wood";
+    ASSERT_TRUE(player.MineUntil("tree", "wood", 15)) << Driver::Count(player.Hotbar(), "wood") << " wood";
     ASSERT_TRUE(player.WalkTo({-8, 0, -44}));
     ASSERT_TRUE(player.MineUntil("rock", "stone", 4)) << Driver::Count(player.Hotbar(), "stone") << " stone";
 
@@ -160,10 +170,11 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.Frames(10);
     EXPECT_TRUE(ShowsItsColour(player, client, *wall)) << "the wall is on the screen";
 
-    // Iron ore with the pickaxe in hand, smelted in the furnace with wood for fuel.
+    // Iron ore with the pickaxe in hand, two of it smelted in the furnace with wood for fuel; the
+    // charcoal is left in it.
     player.HoldTool("pickaxe");
     ASSERT_TRUE(player.WalkTo({14, 0, -47}));
-    ASSERT_TRUE(player.MineUntil("iron_vein", "iron_ore", 2))
+    ASSERT_TRUE(player.MineUntil("iron_vein", "iron_ore", 3))
         << Driver::Count(player.Hotbar(), "iron_ore") << " ore";
     GameObject& furnaceBuilding = First<Furnace>();
     Furnace& furnace = *furnaceBuilding.GetComponent<Furnace>();
@@ -175,15 +186,15 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.DragSlot(*Driver::SlotWith(player.Hotbar(), "iron_ore"), *furnace.inputSlots[0]);
     player.ClickButton("TurnOnOffButton");
     ASSERT_TRUE(
-        player.Until([&] { return Driver::Count(*furnace.inventoryOutput, "iron_ingot") == 1; }, 14.0));
+        player.Until([&] { return Driver::Count(*furnace.inventoryOutput, "iron_ingot") == 2; }, 24.0));
     player.ClickButton("TurnOnOffButton");
     EXPECT_FALSE(furnace.isRunning);
-    for (Inventory1* slots :
-         {furnace.inventoryOutput.Get(), furnace.inventoryInput.Get(), furnace.inventoryFuel.Get()}) {
-        player.TakeAll(*slots);
-    }
-    EXPECT_EQ(Driver::Count(player.Hotbar(), "iron_ingot"), 1);
-    EXPECT_EQ(Driver::Count(player.Hotbar(), "charcoal"), 1);
+    EXPECT_EQ(Driver::Count(*furnace.inventoryOutput, "charcoal"), 2);
+    player.DragSlot(*Driver::SlotWith(*furnace.inventoryOutput, "iron_ingot"),
+                    *Driver::EmptySlot(player.Hotbar()));
+    player.TakeAll(*furnace.inventoryInput);
+    player.TakeAll(*furnace.inventoryFuel);
+    EXPECT_EQ(Driver::Count(player.Hotbar(), "iron_ingot"), 2);
     EXPECT_EQ(Driver::Count(player.Hotbar(), "iron_ore"), 1);
     player.Press(KeyCode::Escape);
 
@@ -226,7 +237,6 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.DragSlot(*Driver::SlotWith(player.Hotbar(), "carrot_seed"), *plots->seedSlots[0]);
     player.DragSlot(*Driver::SlotWith(player.Hotbar(), "water_bucket"), *plots->waterSlot);
     ASSERT_TRUE(player.Until([&] { return plots->isGrown[0]; }, 14.0)) << "the carrot grew";
-    player.DragSlot(*plots->waterSlot, *Driver::EmptySlot(player.Hotbar()));
     player.Press(KeyCode::Escape);
     GameObject* carrot = plots->plantsGrown[0].Get();
     ASSERT_NE(carrot, nullptr);
@@ -293,6 +303,22 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.ClickButton("LeaveButton");
     EXPECT_FALSE(view.activeSelf());
 
+    // A turret from the workbench, for the wave.
+    ASSERT_TRUE(player.WalkTo({10.5f, 0, -27}));
+    ASSERT_TRUE(player.WalkTo({-4, 0, -21}));
+    ASSERT_TRUE(player.Approach(bench, 2.5f));
+    player.Press(KeyCode::E);
+    player.Give(*station.inventory, {"wood", "iron_ingot"});
+    for (const auto& slot : station.itemSlots) {
+        if (slot->item->id == "turret") player.Click(slot->gameObject());
+    }
+    ASSERT_EQ(station.selectedRecipeItem->id, "turret");
+    player.ClickButton("ActionButton");
+    ASSERT_TRUE(player.Until([&] { return Driver::Count(*station.inventory, "turret") == 1; }, 6.0));
+    player.TakeAll(*station.inventory);
+    EXPECT_EQ(Driver::Count(player.Hotbar(), "turret"), 1);
+    player.Press(KeyCode::Escape);
+
     // The quest giver asks for wood, stone and iron ore mined here; the way there keeps clear of the
     // talking NPC.
     ASSERT_TRUE(player.WalkTo({10.5f, 0, -27}));
@@ -309,17 +335,26 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.Press(KeyCode::Escape);
     EXPECT_FALSE(quest.isInteracting);
 
-    // Back in the arena: START WAVE, then the starter gun at an enemy until it falls.
+    // Back in the arena, the turret placed through its tinted ghost: G shows it, G again places it.
     ASSERT_TRUE(player.WalkTo({0, 0, -15}));
     ASSERT_TRUE(player.WalkTo({5, 0, -9}));  // round the barrier
     ASSERT_TRUE(player.WalkTo({4, 0, 1}));
+    ASSERT_TRUE(player.Face({4, 0, 12}));
+    SelectInHotbar(player, "turret");
+    player.Press(KeyCode::G);
+    ASSERT_NE(player.Hotbar().ghostObj.Get(), nullptr) << "the ghost shows";
+    ASSERT_TRUE(player.Until([&] { return player.Hotbar().canDrop; }, 2.0));
+    player.Press(KeyCode::G);
+    Turret* turret = world.FindObjectOfType<Turret>();
+    ASSERT_NE(turret, nullptr) << "the turret stands";
+    EXPECT_TRUE(turret->view && turret->view->IsMine());
+    EXPECT_EQ(Driver::Count(player.Hotbar(), "turret"), 0);
+
+    // START WAVE, then the starter gun at an enemy until it falls.
     player.ClickButton("StartWaveButton");
     WaveSpawner& director = *world.FindObjectOfType<WaveSpawner>();
     ASSERT_TRUE(player.Until([&] { return director.gameStarted && !director.enemies.empty(); }, 5.0));
-    while (Driver::SlotWith(player.Hotbar(), "pistol") != player.Hotbar().SelectedSlot()) {
-        world.GetService<Input>().Scroll(-0.1f);
-        player.Frames(1);
-    }
+    SelectInHotbar(player, "pistol");
     auto anyDead = [&] {
         for (EnemyAI* enemy : world.FindObjectsOfType<EnemyAI>()) {
             if (enemy->isDead) return true;
