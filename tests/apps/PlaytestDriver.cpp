@@ -47,8 +47,8 @@ void Driver::Frames(int count) {
 }
 
 bool Driver::Until(const std::function<bool()>& done, double seconds) {
-    const int frames = static_cast<int>(seconds / kDt) + 1;
-    for (int i = 0; i < frames; ++i) {
+    const double end = world_.TimeNow() + seconds;
+    while (world_.TimeNow() < end) {
         if (done()) return true;
         Step();
     }
@@ -96,12 +96,12 @@ InventorySlot1* Driver::EmptySlot(const Inventory1& inventory) {
 
 bool Driver::WalkTo(glm::vec3 point, float within, double seconds, const std::function<bool()>& stop) {
     Input& input = world_.GetService<Input>();
-    const int frames = static_cast<int>(seconds / kDt);
+    const double end = world_.TimeNow() + seconds;
+    double nextCheck = world_.TimeNow() + 1.0;
+    double sidestepUntil = 0.0;
     glm::vec3 lastCheck = Player().transform().GetPosition();
-    int sidestep = 0;
     bool arrived = false;
-    for (int frame = 0; frame < frames && !arrived; ++frame) {
-        if (stop && stop()) break;
+    while (world_.TimeNow() < end && !(stop && stop())) {
         const glm::vec3 at = Player().transform().GetPosition();
         glm::vec3 way = point - at;
         way.y = 0.0f;
@@ -110,15 +110,13 @@ bool Driver::WalkTo(glm::vec3 point, float within, double seconds, const std::fu
             break;
         }
         way = glm::normalize(way);
-        // Stuck against something for a second: step aside for a moment.
-        if (frame % 30 == 29) {
-            if (Flat(at, lastCheck) < 0.3f) sidestep = 15;
+        // Stuck against something for a second: step aside for half a second.
+        if (world_.TimeNow() >= nextCheck) {
+            if (Flat(at, lastCheck) < 0.3f) sidestepUntil = world_.TimeNow() + 0.5;
             lastCheck = at;
+            nextCheck = world_.TimeNow() + 1.0;
         }
-        if (sidestep > 0) {
-            way = glm::vec3(way.z, 0.0f, -way.x);
-            --sidestep;
-        }
+        if (world_.TimeNow() < sidestepUntil) way = glm::vec3(way.z, 0.0f, -way.x);
         const Camera* camera = Camera::Main(world_);
         glm::vec3 forward = camera ? camera->transform().Forward() : glm::vec3(0, 0, 1);
         forward.y = 0.0f;
@@ -130,7 +128,7 @@ bool Driver::WalkTo(glm::vec3 point, float within, double seconds, const std::fu
     }
     input.SetAxis("Horizontal", 0.0f);
     input.SetAxis("Vertical", 0.0f);
-    Frames(10);  // come to a stop
+    Until([] { return false; }, 0.3);  // come to a stop
     return arrived;
 }
 
@@ -177,7 +175,7 @@ bool Driver::Face(glm::vec3 point, bool level) {
             left -= lastTurn_;
         }
         input.PointerUp(kMouseLeftPointer, at);
-        Frames(12);  // the camera catches up with its smoothing
+        Until([] { return false; }, 0.4);  // the camera catches up with its smoothing
     }
     return false;
 }
@@ -191,9 +189,9 @@ bool Driver::ShootAt(GameObject& target, glm::vec3 aimOffset, const std::functio
     input.SetMousePosition(at);
     input.PointerDown(kMouseLeftPointer, at);
     Step();
-    const int frames = static_cast<int>(seconds / kDt);
+    const double end = world_.TimeNow() + seconds;
     bool finished = false;
-    for (int frame = 0; frame < frames && !(finished = done()); ++frame) {
+    while (world_.TimeNow() < end && !(finished = done())) {
         if (!target.IsAlive()) break;
         // A part of the error each frame: the camera lags behind the orbit, and the target moves.
         at = DragBy(at, AimError(target.transform().GetPosition() + aimOffset) * 0.3f);
@@ -242,7 +240,7 @@ bool Driver::MineUntil(const std::string& id, const std::string& material, int u
             Press(KeyCode::E);
             Frames(4);
         }
-        Frames(30);  // the last drops fly in
+        Until([] { return false; }, 1.0);  // the last drops fly in
     }
     return Count(Hotbar(), material) >= units;
 }

@@ -35,7 +35,7 @@ public:
           step_(std::move(step)),
           drawEvery_(step_ ? drawEvery : 1) {}
 
-    // Displayed frames of 1/30 s.
+    // Frames of the device (of 1/30 s when it draws them).
     void Frames(int count);
     // Frames until `done` holds; false when it did not within `seconds` of game time.
     bool Until(const std::function<bool()>& done, double seconds);

@@ -109,6 +109,8 @@ TEST_F(SurvivalPlaytest, TheSurvivalLoopIsPlayedThroughTheWindow) {
     player.Frames(45);  // the starter gun arrives
 
     // Through the gate to the axe lying in the base: walking over it picks it up.
+    ASSERT_TRUE(player.WalkTo({-4, 0, -3}));  // round the barrier, to the gate
+    ASSERT_TRUE(player.WalkTo({-4, 0, -12}));
     ASSERT_TRUE(player.WalkTo({0, 0, -16}));
     GameObject* axe = world.Find("Axe(Clone)");
     ASSERT_NE(axe, nullptr);
