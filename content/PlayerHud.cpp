@@ -252,18 +252,23 @@ void RegisterHudTemplates(World& world) {
         root.AddComponent<ItemDragHandler>();
     });
     world.Templates().Register(kHudSlotTemplate, [](GameObject& root) {
-        root.AddComponent<UiRect>()->size = glm::vec2(kSlotSize);
-        root.AddComponent<Image>();
-        auto* slot = root.AddComponent<InventorySlot1>();
-        slot->itemUI = kHudSlotIconTemplate;
-        // The amount label is the slot's first child; the icon is made after it.
-        Text* amount = Label(root.transform(), "Amount", "", 16.0f,
-                             {kBottomRight, kBottomRight, glm::vec2(-3.0f, 2.0f), glm::vec2(24.0f, 18.0f)},
-                             TextAnchor::LowerRight);
-        amount->color = kAmountColour;
-        slot->itemsAmount = amount;
+        BuildSlot(root, kSlotSize);
         root.AddComponent<HotbarSlotCard>();  // a tap on a hotbar slot shows the item's card and popup
     });
+}
+
+InventorySlot1* BuildSlot(GameObject& root, float size) {
+    root.AddComponent<UiRect>()->size = glm::vec2(size);
+    root.AddComponent<Image>();
+    auto* slot = root.AddComponent<InventorySlot1>();
+    slot->itemUI = kHudSlotIconTemplate;
+    // The amount label is the slot's first child; the icon is made after it.
+    Text* amount = Label(root.transform(), "Amount", "", 16.0f,
+                         {kBottomRight, kBottomRight, glm::vec2(-3.0f, 2.0f), glm::vec2(24.0f, 18.0f)},
+                         TextAnchor::LowerRight);
+    amount->color = kAmountColour;
+    slot->itemsAmount = amount;
+    return slot;
 }
 
 PlayerHud BuildPlayerHud(Transform& root) {

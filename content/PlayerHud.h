@@ -10,6 +10,7 @@
 class FixedTouchField;
 class GlobalItemDescription;
 class Inventory1;
+class InventorySlot1;
 class OnShootDown;
 class ScoreUIManager;
 class WavesUI;
@@ -59,6 +60,10 @@ struct PlayerHud {
 inline constexpr int kHotbarSlots = 8;
 inline constexpr const char* kHudSlotTemplate = "HudSlot";
 inline constexpr const char* kHudSlotIconTemplate = "HudSlotIcon";
+
+// A slot on `root`: its background, and its amount label as its first child; the icon object it shows
+// an item with comes from the HUD's icon template.
+InventorySlot1* BuildSlot(platform::GameObject& root, float size);
 
 // The slot and icon templates of the hotbar and the hand slot.
 void RegisterHudTemplates(platform::World& world);

@@ -17,8 +17,6 @@ namespace content::base_ui {
 
 namespace {
 
-constexpr Color kSlotColour{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kAmountColour{0.05f, 0.05f, 0.05f, 1.0f};
 constexpr Color kTrackColour{0.15f, 0.17f, 0.22f, 1.0f};
 constexpr Color kTrackFill{0.3f, 0.55f, 0.85f, 1.0f};
 constexpr Color kBarFill{0.3f, 0.8f, 0.4f, 1.0f};
@@ -26,19 +24,7 @@ constexpr Color kBlockerColour{0.0f, 0.0f, 0.0f, 0.35f};
 constexpr Color kLockColour{0.05f, 0.05f, 0.08f, 0.8f};
 constexpr Color kIconColour{0.2f, 0.2f, 0.25f, 1.0f};
 
-// The slot's background and its amount label, its first child.
-InventorySlot1* PlainSlot(GameObject& root) {
-    root.AddComponent<UiRect>()->size = glm::vec2(kCell);
-    root.AddComponent<Image>()->color = kSlotColour;
-    auto* slot = root.AddComponent<InventorySlot1>();
-    slot->itemUI = kHudSlotIconTemplate;
-    Text* amount = Label(root.transform(), "Amount", "", 16.0f,
-                         {kBottomRight, kBottomRight, glm::vec2(-3.0f, 2.0f), glm::vec2(24.0f, 18.0f)},
-                         TextAnchor::LowerRight);
-    amount->color = kAmountColour;
-    slot->itemsAmount = amount;
-    return slot;
-}
+InventorySlot1* PlainSlot(GameObject& root) { return BuildSlot(root, kCell); }
 
 }  // namespace
 

@@ -59,10 +59,7 @@ BuildingShell BuildBuildingShell(GameObject& root, const catalogue::BuildingEntr
     BuildingShell shell;
     BuildBody(root, entry);
     auto* building = root.AddComponent<Building>();
-    building->id = entry.id;
-    building->itemName = entry.name;
-    building->itemDescription = entry.description;
-    building->icon = catalogue::IconOf(entry.id);
+    catalogue::Describe(*building, entry.id, entry.name, entry.description);
     building->recipe = catalogue::RecipeOf(w, entry.recipe);
     building->craftingTime = entry.craftingTime;
     building->isUpgrade = entry.isUpgrade;

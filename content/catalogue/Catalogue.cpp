@@ -64,10 +64,7 @@ void BuildItem(GameObject& root, const ItemEntry& entry) {
 
     root.AddComponent<SphereCollider>(kPickupRadius, kPickupCentre)->SetIsTrigger(true);
     auto* item = root.AddComponent<Item1>();
-    item->id = entry.id;
-    item->itemName = entry.name;
-    item->itemDescription = entry.description;
-    item->icon = IconOf(entry.id);
+    Describe(*item, entry.id, entry.name, entry.description);
     item->maxAmountStack = entry.stack;
     item->canBeStacked = entry.stack > 1;
     item->craftingTime = entry.craftingTime;
@@ -117,10 +114,7 @@ void BuildResource(GameObject& root, const ResourceEntry& entry) {
     BuildLook(root.transform(), entry.look);
     root.AddComponent<BoxCollider>(entry.colliderSize, entry.colliderCenter);
     auto* resource = root.AddComponent<Resource>();
-    resource->id = entry.id;
-    resource->itemName = entry.name;
-    resource->itemDescription = entry.name;
-    resource->icon = IconOf(entry.id);
+    Describe(*resource, entry.id, entry.name, entry.name);
     resource->material = entry.material;
     resource->health = resource->initialHealth = entry.health;
     resource->isFinite = true;
@@ -174,6 +168,13 @@ GameObject* BuildLook(Transform& parent, const std::vector<Shape>& shapes) {
         }
     }
     return visual;
+}
+
+void Describe(Item1& item, const std::string& id, const std::string& name, const std::string& description) {
+    item.id = id;
+    item.itemName = name;
+    item.itemDescription = description;
+    item.icon = IconOf(id);
 }
 
 std::shared_ptr<Sprite> IconOf(const std::string& id, const std::string& suffix) {

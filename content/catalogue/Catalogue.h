@@ -28,6 +28,9 @@ void AddCatalogueRecipe(Item1& item, const std::string& templateName);
 // The stand-in look of an object: its shapes under a child named "Visual" of `parent`.
 platform::GameObject* BuildLook(platform::Transform& parent, const std::vector<Shape>& shapes);
 
+// An item's record as slots and panels show it: its id, name, description and icon.
+void Describe(Item1& item, const std::string& id, const std::string& name, const std::string& description);
+
 // The sprite of an item's icon in slots and panels.
 std::shared_ptr<platform::Sprite> IconOf(const std::string& id, const std::string& suffix = "_icon");
 

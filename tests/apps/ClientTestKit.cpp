@@ -1,10 +1,13 @@
 #include "ClientTestKit.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/core/World.h"
+#include "platform/data/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/EventSystem.h"
@@ -16,6 +19,15 @@
 using namespace platform;
 
 namespace client_test {
+
+net::ServerConfig GameServerConfig() {
+    net::ServerConfig config;
+    Log log;
+    log.SetOutputEnabled(false);
+    EXPECT_TRUE(
+        net::LoadRegistry(DefaultResourcesRoot() / "Network" / "Registry.json", config.registry, log));
+    return config;
+}
 
 bool RunUntil(DesktopClient& client, const std::function<bool()>& done, int maxFrames, float dt) {
     for (int frame = 0; frame < maxFrames; ++frame) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/desktop/DesktopClient.h"
+#include "platform/net/server/ServerConfig.h"
 #include "platform/render/Color.h"
 #include "platform/render/RgbImage.h"
 #include "support/GameJourney.h"
@@ -16,6 +17,9 @@ class World;
 }  // namespace platform
 
 namespace client_test {
+
+// What the game's room server accepts: its shipped registry of templates and remote calls.
+platform::net::ServerConfig GameServerConfig();
 
 // Runs displayed frames of a fixed length until `done` holds; false when it did not within `maxFrames`.
 bool RunUntil(platform::DesktopClient& client, const std::function<bool()>& done, int maxFrames,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ClientTestKit.h"
 #include "PlaytestDriver.h"
 #include "content/GameContent.h"
 #include "content/Turrets.h"
@@ -31,15 +32,6 @@ using test_support::RoomOfWorlds;
 
 namespace {
 
-net::ServerConfig GameServerConfig() {
-    net::ServerConfig config;
-    Log log;
-    log.SetOutputEnabled(false);
-    EXPECT_TRUE(
-        net::LoadRegistry(DefaultResourcesRoot() / "Network" / "Registry.json", config.registry, log));
-    return config;
-}
-
 // The standing resource with this id at the same place on the other device.
 Resource* SameResource(World& world, const Resource& like) {
     for (Resource* r : world.FindObjectsOfType<Resource>()) {
@@ -53,7 +45,7 @@ Resource* SameResource(World& world, const Resource& like) {
 
 class TwoClientsBaseTest : public ::testing::Test {
 protected:
-    TwoClientsBaseTest() : room(2, RoomOfWorlds::Transport::Enet, GameServerConfig()) {}
+    TwoClientsBaseTest() : room(2, RoomOfWorlds::Transport::Enet, client_test::GameServerConfig()) {}
 
     // Both devices step together: while one player plays, the other one's device runs on.
     void Step() {
