@@ -69,9 +69,12 @@ TEST(SharedProgressTest, SecondMachineOnTheSameGoogleAccountSeesBestWavePointsAn
     EXPECT_EQ(second.cloud->maxWave, 14);
     EXPECT_EQ(second.cloud->iUpgradePoints, 3000);
     second.OpenStoreCard();
-    EXPECT_TRUE(second.StepUntil([&] { return second.tracker->boost1amount == 5; }));
-    EXPECT_EQ(second.device.Load({"iap_boost1", "support_project3", "support_project1"}),
-              (std::map<std::string, std::string>{{"iap_boost1", "5"}, {"support_project3", "True"}}));
+    EXPECT_TRUE(second.StepUntil([&] {
+        return second.tracker->boost1amount == 5 && second.tracker->subscriptionGold;
+    })) << "boosts "
+        << second.tracker->boost1amount << ", gold " << second.tracker->subscriptionGold;
+    EXPECT_EQ(second.tracker->boost2amount, 0);
+    EXPECT_FALSE(second.tracker->subscriptionBronze);
 }
 
 }  // namespace
