@@ -135,7 +135,11 @@ TEST_F(TwoClientsBaseTest, EachMinesAndBuildsOnItsOwnBothFightTheSameWavesAndEit
         ASSERT_TRUE(players[1]->Until([&] { return players[1]->Hotbar().canDrop; }, 2.0));
         players[1]->Press(KeyCode::G);
     }
-    Turret* turret = W(1).FindObjectOfType<Turret>();
+    // The placed turret is the room's object of this device; the one carried before was only a record.
+    Turret* turret = nullptr;
+    for (Turret* t : W(1).FindObjectsOfType<Turret>()) {
+        if (t->isActiveAndEnabled() && t->view && t->view->IsMine() && t->view->ViewId() != 0) turret = t;
+    }
     ASSERT_NE(turret, nullptr);
     const int turretView = turret->view->ViewId();
     ASSERT_TRUE(room.StepUntil(
@@ -157,15 +161,27 @@ TEST_F(TwoClientsBaseTest, EachMinesAndBuildsOnItsOwnBothFightTheSameWavesAndEit
         EXPECT_NE(W(1).GetService<net::NetworkClient>().FindView(enemy->view->ViewId()), nullptr)
             << "the same enemy";
     }
-    // One enemy is brought in front of the turret; the turret shoots it, and both devices see it hurt.
+    // One enemy is brought in front of the turret and the others to the far corner; the turret shoots
+    // it, and both devices see it hurt.
     EnemyAI* target = director->enemies.front().Get();
     const int enemyView = target->view->ViewId();
     const glm::vec3 at = turret->transform().GetPosition();
+    const glm::vec3 spot = at + glm::vec3(0, 0, 6);
     {
         World::Scope scope(W(0));
-        for (const auto& e : director->enemies) e->minMoveDistance = 0.0f;
-        target->agent->Warp(at + glm::vec3(0, 0, 6));
+        for (const auto& e : director->enemies) {
+            e->minMoveDistance = 0.0f;
+            e->agent->Warp(e.Get() == target ? spot : glm::vec3(14, 0, 8));
+        }
     }
+    auto copiesWhereTheMasterPutThem = [&] {
+        for (const auto& e : director->enemies) {
+            net::NetworkView* copy = W(1).GetService<net::NetworkClient>().FindView(e->view->ViewId());
+            if (!copy || glm::distance(copy->transform().GetPosition(), e->transform().GetPosition()) > 0.5f) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(room.StepUntil(copiesWhereTheMasterPutThem, 10.0)) << "device 1 sees the enemies where the master put them";
     auto health = [&](int i) {
         net::NetworkView* view = W(i).GetService<net::NetworkClient>().FindView(enemyView);
         EnemyAI* enemy = view ? view->GetComponent<EnemyAI>() : nullptr;
