@@ -121,7 +121,7 @@ TEST_F(TwoClientsBaseTest, EachMinesAndBuildsOnItsOwnBothFightTheSameWavesAndEit
     {
         World::Scope scope(W(1));
         std::string why;
-        ASSERT_TRUE(CarryTurret(W(1), content::kTurretTemplate, std::nullopt, players[1]->Hotbar(), why))
+        ASSERT_TRUE(CarryTurret(W(1), content::kTurretTemplate, players[1]->Hotbar(), why))
             << why;
         ASSERT_TRUE(players[1]->WalkTo({0, 0, -15}));
         ASSERT_TRUE(players[1]->WalkTo({-6, 0, -10}));
