@@ -146,13 +146,14 @@ private:
 
     // A client's connection moves: to its room's game host, or back to the lobby.
     void Move(Client& c, const ENetAddress& to) {
-        enet_peer_disconnect_now(c.peer, 0);
+        if (c.peer) enet_peer_disconnect_now(c.peer, 0);
         c.welcomed = false;
         c.peer = enet_host_connect(host_, &to, kChannelCount, 0);
         if (c.peer) c.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(&c - clients_.data()));
     }
 
     void Send(Client& c, const msg::ClientMessage& m, Delivery delivery = Delivery::Reliable) {
+        if (!c.peer) return;
         Bytes bytes = msg::Encode(m);
         const enet_uint32 flags = delivery == Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
@@ -165,6 +166,19 @@ private:
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             Send(c, msg::Hello{kProtocolVersion,
                                "bench-" + std::to_string(c.room) + "-" + std::to_string(c.index)});
+            return;
+        }
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            // A connect that failed, or a link dropped while the machine was too busy to answer: a
+            // client not playing yet starts over at the lobby.
+            if (event.peer == c.peer && !c.playing) {
+                c.atHost = false;
+                c.askAtHost.reset();
+                c.joinAsked = false;
+                if (c.retryJoinAt > 0) c.retryJoinAt = Now() + 0.05;
+                c.peer = nullptr;
+                Move(c, address_);
+            }
             return;
         }
         if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
@@ -238,7 +252,8 @@ private:
     void SendDue(double now) {
         for (auto& c : clients_) {
             if (!c.playing) {
-                if (c.index != 0 && c.welcomed && !c.joinAsked && c.retryJoinAt > 0 && now >= c.retryJoinAt) {
+                // A creator whose room was made already (it lost its link after) joins it instead.
+                if (c.welcomed && !c.joinAsked && c.retryJoinAt > 0 && now >= c.retryJoinAt) {
                     c.joinAsked = true;
                     Send(c, msg::JoinRoom{RoomName(c.room), {}});
                 }
