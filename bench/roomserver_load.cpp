@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <random>
@@ -135,6 +136,7 @@ private:
         bool playing = false;
         bool joinAsked = false;
         bool atHost = false;  // moved from the lobby to its room's game host
+        bool createNext = false;  // a creator's retry creates its room, else it joins
         std::optional<msg::ClientMessage> askAtHost;
         double phase = 0.0;
         double nextPose = 0.0;
@@ -192,12 +194,13 @@ private:
             if (c.askAtHost) {
                 Send(c, *c.askAtHost);
                 c.askAtHost.reset();
-            } else if (c.index == 0) {
-                Send(c, msg::CreateRoom{RoomName(c.room), kClientsPerRoom, true, true, {}});
+            } else if (c.index == 0 && c.retryJoinAt == 0) {
+                Send(c, msg::CreateRoom{RoomName(c.room), kClientsPerRoom, true, true, {}});  // first try
             }
         } else if (auto* host = std::get_if<msg::RoomHost>(&*message)) {
-            c.askAtHost = c.index == 0 ? msg::ClientMessage(msg::CreateRoom{host->room, kClientsPerRoom, true, true, {}})
-                                       : msg::ClientMessage(msg::JoinRoom{host->room, {}});
+            c.askAtHost = host->operation == msg::Operation::CreateRoom
+                              ? msg::ClientMessage(msg::CreateRoom{host->room, kClientsPerRoom, true, true, {}})
+                              : msg::ClientMessage(msg::JoinRoom{host->room, {}});
             ENetAddress at = address_;
             at.port = static_cast<enet_uint16>(host->port);
             Move(c, at);
@@ -215,7 +218,9 @@ private:
                     if (other.room == c.room && other.index != 0) other.retryJoinAt = now;
                 }
             }
-        } else if (std::holds_alternative<msg::OperationFailed>(*message)) {
+        } else if (auto* failed = std::get_if<msg::OperationFailed>(&*message)) {
+            // A creator tries again; when its room exists (it lost its link after making it), it joins.
+            c.createNext = c.index == 0 && failed->code != ErrorCode::RoomNameTaken;
             if (c.atHost) {
                 Move(c, address_);  // back to the lobby
                 c.atHost = false;
@@ -252,10 +257,13 @@ private:
     void SendDue(double now) {
         for (auto& c : clients_) {
             if (!c.playing) {
-                // A creator whose room was made already (it lost its link after) joins it instead.
                 if (c.welcomed && !c.joinAsked && c.retryJoinAt > 0 && now >= c.retryJoinAt) {
                     c.joinAsked = true;
-                    Send(c, msg::JoinRoom{RoomName(c.room), {}});
+                    if (c.createNext) {
+                        Send(c, msg::CreateRoom{RoomName(c.room), kClientsPerRoom, true, true, {}});
+                    } else {
+                        Send(c, msg::JoinRoom{RoomName(c.room), {}});
+                    }
                 }
                 continue;
             }
@@ -291,6 +299,7 @@ struct Result {
     double cpuShare = 0;
     double p50 = 0, p99 = 0;
     double probeDeliveriesPerSecond = 0;
+    double machineLoad = 0;  // the one-minute load average as the measurement began, this run included
     bool ready = false;
 };
 
@@ -344,6 +353,7 @@ Result RunLoad(int rooms, double measureSeconds) {
     window.start = start;
     while (Now() < start) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double cpuAtStart = server.CpuSeconds();
+    getloadavg(&result.machineLoad, 1);
     while (Now() < window.end.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double serverCpu = server.CpuSeconds() - cpuAtStart;
     while (Now() < window.end.load() + 0.3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -403,9 +413,10 @@ int main(int argc, char** argv) {
         for (const auto& [rooms, r] : g_results) {
             const int players = rooms * kClientsPerRoom;
             std::printf("%5d rooms, %5d players: server %.2f cores (%.0f players per core), p50 %.3f ms, p99 %.3f ms"
-                        " (floor p50 %.3f ms, p99 %.3f ms)%s\n",
+                        " (floor p50 %.3f ms, p99 %.3f ms), machine load %.1f on %u cores%s\n",
                         rooms, players, r.cpuShare, r.cpuShare > 0 ? players / r.cpuShare : 0.0, r.p50 * 1000,
-                        r.p99 * 1000, floor.p50 * 1000, floor.p99 * 1000, r.ready ? "" : "  [not every client joined]");
+                        r.p99 * 1000, floor.p50 * 1000, floor.p99 * 1000, r.machineLoad,
+                        std::thread::hardware_concurrency(), r.ready ? "" : "  [not every client joined]");
         }
     });
 }

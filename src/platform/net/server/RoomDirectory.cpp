@@ -18,15 +18,26 @@ namespace {
 constexpr auto kClaimLifetime = std::chrono::seconds(10);
 }  // namespace
 
+void InMemoryRoomDirectory::DropStaleClaim(const std::string& room) {
+    auto it = rooms_.find(room);
+    if (it != rooms_.end() && it->second.room.listing.name.empty() &&
+        std::chrono::steady_clock::now() - it->second.claimed > kClaimLifetime) {
+        rooms_.erase(it);
+    }
+}
+
 bool InMemoryRoomDirectory::Reserve(const std::string& room, const std::string& hostId) {
     std::lock_guard lock(mutex_);
     const auto now = std::chrono::steady_clock::now();
-    auto it = rooms_.find(room);
-    if (it != rooms_.end() && it->second.room.host != hostId && it->second.room.listing.name.empty() &&
-        now - it->second.claimed > kClaimLifetime) {
-        rooms_.erase(it);
-        it = rooms_.end();
+    // Claims nobody asks about again go too, now and then, so that made-up names cannot pile up.
+    if (now - lastSweep_ > std::chrono::seconds(1)) {
+        lastSweep_ = now;
+        std::erase_if(rooms_, [now](const auto& entry) {
+            return entry.second.room.listing.name.empty() && now - entry.second.claimed > kClaimLifetime;
+        });
     }
+    DropStaleClaim(room);
+    auto it = rooms_.find(room);
     if (it == rooms_.end()) {
         rooms_.emplace(room, Entry{DirectoryRoom{RoomListing{}, hostId}, now});
         return true;
@@ -62,6 +73,7 @@ std::vector<DirectoryRoom> InMemoryRoomDirectory::Rooms() {
 
 std::optional<std::string> InMemoryRoomDirectory::HostOf(const std::string& room) {
     std::lock_guard lock(mutex_);
+    DropStaleClaim(room);
     auto it = rooms_.find(room);
     if (it == rooms_.end()) return std::nullopt;
     return it->second.room.host;

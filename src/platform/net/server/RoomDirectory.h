@@ -70,9 +70,12 @@ private:
         DirectoryRoom room;  // a claimed room not created yet has an empty listing name
         std::chrono::steady_clock::time_point claimed;
     };
+    // Forgets the room's claim when it is old and its room was never created.
+    void DropStaleClaim(const std::string& room);
     std::mutex mutex_;
     std::map<std::string, HostRecord> hosts_;
     std::map<std::string, Entry> rooms_;
+    std::chrono::steady_clock::time_point lastSweep_;
 };
 
 }  // namespace platform::net
