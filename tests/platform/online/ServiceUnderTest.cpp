@@ -123,9 +123,14 @@ Device::Device(ServiceUnderTest& service, const DeviceFolder& folder, const std:
 
 Device::~Device() {
     std::vector<std::string> secrets = idTokens_;
-    std::ifstream credential(folder_ / OnlineServices::kCredentialFile);
-    std::string secret;
-    if (std::getline(credential, secret)) secrets.push_back(secret);
+    // One credential file per service address, and any set aside: the first line of each is a secret.
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(folder_, error)) {
+        if (file.path().filename().string().rfind(OnlineServices::kCredentialFile, 0) != 0) continue;
+        std::ifstream credential(file.path());
+        std::string secret;
+        if (std::getline(credential, secret)) secrets.push_back(secret);
+    }
     test_support::ExpectNoSecretLogged(world_.GetLog(), secrets);
     if (!service_.IsServer()) return;
     for (const auto& line : service_.Server().Lines()) {
