@@ -3,12 +3,11 @@
 // display on CI). The four devices went through sign-in and quick join into the game scene; the other
 // three step between the timed frames. Enemies chase and attack the players, who are healed each frame
 // so that all four stay in the room. Vertical sync and the frame-rate cap are off, so the time is the
-// frame's own work.
+// frame's own work. It is measured twice on one room: first with the base map at work on the measured
+// device (the robot gathering and unloading, the furnace smelting, the farm plots growing, research
+// running with the tech tree open), then with the base taken away, the arena alone.
 
 #include <benchmark/benchmark.h>
-
-#include "support/ClearWave.h"
-#include "support/RunAndReport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,11 +17,24 @@
 #include <memory>
 #include <vector>
 
+#include "support/ClearWave.h"
+#include "support/RunAndReport.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "base/buildings/Building.h"
+#include "base/farm/FarmingBuilding.h"
+#include "base/research/ResearchBuilding.h"
+#include "base/research/TechTree.h"
+#include "base/research/TechTreeButton.h"
+#include "base/robot/AICharacters.h"
+#include "content/BaseMap.h"
 #include "content/GameContent.h"
+#include "content/catalogue/Catalogue.h"
+#include "items/InventorySlot1.h"
+#include "items/furnace/Furnace.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
 #include "platform/desktop/DesktopClient.h"
@@ -33,6 +45,7 @@
 #include "platform/net/transport/InProcessServer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
+#include "player/interaction/TestCharacterController.h"
 #include "player/vitals/HungerSystem.h"
 #include "waves/director/WaveSpawner.h"
 #include "waves/enemies/EnemyAI.h"
@@ -46,13 +59,17 @@ constexpr int kDevices = 4;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
+// What the frame is measured with: the base map at work, or the arena alone.
+enum Map { kWithBase = 0, kArenaOnly = 1 };
+constexpr const char* kMapNames[] = {"with the base at work", "arena only"};
+
 struct Result {
     double meanMs = 0.0, worstMs = 0.0, p99Ms = 0.0;
     FrameTimes meanParts;
     int enemies = 0, drawn = 0;
     int64_t frames = 0;
     bool ran = false;
-} g_result;
+} g_results[2];
 
 // Heals the device's own character every frame: enemies hit, nobody dies.
 void KeepPlayersAlive(World& world) {
@@ -94,7 +111,8 @@ struct Room {
         net::ServerConfig config;
         Log log;
         log.SetOutputEnabled(false);
-        if (!net::LoadRegistry(DefaultResourcesRoot() / "Network" / "Registry.json", config.registry, log)) return false;
+        if (!net::LoadRegistry(DefaultResourcesRoot() / "Network" / "Registry.json", config.registry, log))
+            return false;
         config.limits.maxCachedEventsPerRoom = 1000000;
         server = net::InProcessServer::Create(config);
         for (int i = 0; i < kDevices; ++i) {
@@ -150,17 +168,85 @@ struct Room {
     }
 };
 
+GameObject* OwnCharacter(World& world) {
+    for (GameObject* player : world.FindGameObjectsWithTag("Player")) {
+        auto* view = player->GetComponent<net::NetworkView>();
+        if (view && view->ViewId() != 0 && view->IsMine()) return player;
+    }
+    return nullptr;
+}
+
+// The measured device's base at work: the robot gathers wood into the storage boxes, the furnace
+// smelts ore, the farm plots grow their seeds, and research runs at the research centre, which the
+// player has open with the tech tree on screen.
+bool SetBaseToWork(World& local) {
+    using content::catalogue::ItemOf;
+    GameObject* own = OwnCharacter(local);
+    AICharacters* robot = local.FindObjectOfType<AICharacters>();
+    Furnace* furnace = local.FindObjectOfType<Furnace>();
+    ResearchBuilding* research = local.FindObjectOfType<ResearchBuilding>();
+    Item1* wood = ItemOf(local, "Wood");
+    Item1* ore = ItemOf(local, "IronOre");
+    Item1* seed = ItemOf(local, "CarrotSeed");
+    if (!own || !robot || robot->resources.empty() || !furnace || !research || !wood || !ore || !seed)
+        return false;
+    robot->FindResource(*robot->resources.front().Get());
+    robot->SetActionGather();
+    furnace->fuelSlots.front()->AddUnits(*wood, 20);
+    furnace->inputSlots.front()->AddUnits(*ore, 20);
+    furnace->TurnOnOff();
+    for (FarmingBuilding* plot : local.FindObjectsOfType<FarmingBuilding>()) {
+        for (const auto& slot : plot->seedSlots) slot->AddUnits(*seed, 3);
+        plot->waterBar->SetFillAmount(1.0f);
+    }
+    research->GetComponent<Building>()->Interact(
+        own->GetComponentInChildren<TestCharacterController>()->gameObject());
+    TechTree* tree = TechTree::Instance();
+    for (const auto& node : tree->techTreeBranches) {
+        if (tree->queueToUnlock.size() < TechTree::kQueueLength && !node->isResearched)
+            tree->AddItemQueue(*node);
+    }
+    return robot->robotAction == AICharacters::RobotAction::gather && furnace->isRunning;
+}
+
+// The arena alone: every object of the base's layout and the tech tree are taken out of the scene.
+void TakeBaseAway(World& local) {
+    for (const auto& object : local.FindObjectOfType<content::BaseObjects>()->objects) {
+        if (GameObject* go = object.Get()) go->SetActive(false);
+    }
+    if (TechTree* tree = TechTree::Instance()) tree->gameObject().SetActive(false);
+}
+
+// One room for both measures, built on first use.
+Room* SharedRoom() {
+    static std::unique_ptr<Room> room;
+    static bool built = false;
+    if (!built) {
+        built = true;
+        room = std::make_unique<Room>();
+        if (!room->Build()) room.reset();
+    }
+    return room.get();
+}
+
 void ClientFrameAtWaveThirty(benchmark::State& state) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler driverAllocations;  // the GL driver keeps allocations until the process ends
 #endif
-    Room room;
-    if (!room.Build()) {
+    const auto map = static_cast<Map>(state.range(0));
+    Room* shared = SharedRoom();
+    if (!shared) {
         state.SkipWithError("the room did not reach wave 30 with 67 enemies");
         return;
     }
+    Room& room = *shared;
     World& local = room.W(0);
     World::Scope scope(local);
+    if (map == kWithBase && !SetBaseToWork(local)) {
+        state.SkipWithError("the base could not be set to work");
+        return;
+    }
+    if (map == kArenaOnly) TakeBaseAway(local);
     local.GetService<QualitySettings>().SetVSyncCount(0);
     local.GetService<QualitySettings>().SetTargetFrameRate(-1);
     DesktopClient client(local);
@@ -193,14 +279,15 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
     }
     if (times.empty()) return;
     const double n = static_cast<double>(times.size());
-    Result& r = g_result;
+    Result& r = g_results[map];
     r.ran = true;
     r.frames = static_cast<int64_t>(times.size());
     for (double t : times) r.meanMs += t / n;
     r.worstMs = *std::max_element(times.begin(), times.end());
     std::sort(times.begin(), times.end());
     r.p99Ms = times[static_cast<size_t>(std::min(n - 1.0, std::floor(n * 0.99)))];
-    r.meanParts = FrameTimes{parts.step / n, parts.collect / n, parts.scene / n, parts.ui / n, parts.readBack / n, r.meanMs};
+    r.meanParts = FrameTimes{parts.step / n, parts.collect / n,  parts.scene / n,
+                             parts.ui / n,   parts.readBack / n, r.meanMs};
     r.enemies = static_cast<int>(room.Director(0)->enemies.size());
     r.drawn = static_cast<int>(local.FindObjectsOfType<MeshRenderer>().size());
     state.counters["mean_ms"] = r.meanMs;
@@ -209,23 +296,35 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
     if (local.GetLog().Count(LogLevel::Error) > 0) state.SkipWithError("the client logged errors");
 }
 
-BENCHMARK(ClientFrameAtWaveThirty)->Unit(benchmark::kMillisecond)->Iterations(900)->UseRealTime();
+BENCHMARK(ClientFrameAtWaveThirty)
+    ->Arg(kWithBase)
+    ->Arg(kArenaOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(900)
+    ->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return RunBenchmarksAndReport(argc, argv, [] {
-        const Result& r = g_result;
-        if (!r.ran) {
-            std::printf("The client's frame was not measured.\n");
-            return;
+        for (int map : {kWithBase, kArenaOnly}) {
+            const Result& r = g_results[map];
+            if (!r.ran) {
+                std::printf("The client's frame %s was not measured.\n", kMapNames[map]);
+                continue;
+            }
+            std::printf(
+                "Client frame at wave 30 %s, 4 players, %d enemies, %d mesh renderers, 1280x720, %lld "
+                "frames:\n",
+                kMapNames[map], r.enemies, r.drawn, static_cast<long long>(r.frames));
+            std::printf(
+                "  mean %.3f ms (step %.3f, scene collection %.3f, 3D %.3f, UI %.3f, showing the frame "
+                "%.3f), p99 %.3f ms, worst %.3f ms\n",
+                r.meanMs, r.meanParts.step, r.meanParts.collect, r.meanParts.scene, r.meanParts.ui,
+                r.meanParts.readBack, r.p99Ms, r.worstMs);
+            std::printf("  under %.1f ms: mean %s, p99 %s, worst %s\n", kBudgetMs,
+                        r.meanMs < kBudgetMs ? "yes" : "NO", r.p99Ms < kBudgetMs ? "yes" : "NO",
+                        r.worstMs < kBudgetMs ? "yes" : "NO");
         }
-        std::printf("Client frame at wave 30, 4 players, %d enemies, %d mesh renderers, 1280x720, %lld frames:\n",
-                    r.enemies, r.drawn, static_cast<long long>(r.frames));
-        std::printf("  mean %.3f ms (step %.3f, scene collection %.3f, 3D %.3f, UI %.3f, showing the frame %.3f), p99 %.3f ms, worst %.3f ms\n",
-                    r.meanMs, r.meanParts.step, r.meanParts.collect, r.meanParts.scene, r.meanParts.ui, r.meanParts.readBack, r.p99Ms,
-                    r.worstMs);
-        std::printf("  under %.1f ms: mean %s, p99 %s, worst %s\n", kBudgetMs, r.meanMs < kBudgetMs ? "yes" : "NO",
-                    r.p99Ms < kBudgetMs ? "yes" : "NO", r.worstMs < kBudgetMs ? "yes" : "NO");
     });
 }

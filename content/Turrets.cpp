@@ -1,6 +1,7 @@
 #include "content/Turrets.h"
 
 #include "content/WorldTemplates.h"
+#include "content/catalogue/Catalogue.h"
 #include "platform/core/World.h"
 #include "platform/ui/Graphic.h"
 #include "waves/turrets/Turret.h"
@@ -29,6 +30,7 @@ void BuildPlacedTurret(GameObject& root) {
     item->icon = Sprite::Create("turret_icon", glm::vec2(64.0f));
     item->canBeStacked = false;
     item->maxAmountStack = 1;
+    catalogue::AddCatalogueRecipe(*item, kTurretTemplate);  // it can be crafted at the workbench too
 
     // Inside the turret's box collider, which stands 1.5 high on the turret's foot.
     Transform* body = &root.transform();
