@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "content/Effects.h"
+#include "content/ItemIcons.h"
 #include "items/Item1.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -9,7 +11,6 @@
 #include "platform/core/World.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -140,16 +141,7 @@ void BuildGunDisplay(GameObject& root, Color color) {
              glm::vec3(0.1f, 0.26f, 0.12f), metal);
 }
 
-void BuildHitEffect(GameObject& root) {
-    World& w = root.world();
-    AddShape(w, "Spark", PrimitiveType::Sphere, &root.transform(), glm::vec3(0), glm::vec3(0.25f),
-             Color(1.0f, 0.6f, 0.1f, 1));
-    auto* sparks = root.AddComponent<ParticleSystem>();
-    sparks->loop = false;
-    sparks->duration = 0.3f;
-    sparks->startLifetime = 0.3f;
-    sparks->emissionRate = 60.0f;
-}
+void BuildHitEffect(GameObject& root) { effects::AddHitSparks(root); }
 
 void BuildPickable(GameObject& root, const PickableKind& kind) {
     World& w = root.world();
@@ -159,7 +151,7 @@ void BuildPickable(GameObject& root, const PickableKind& kind) {
     item->id = kind.id;
     item->itemName = kind.itemName;
     item->itemDescription = kind.description;
-    item->icon = Sprite::Create(std::string(kind.id) + "_icon", glm::vec2(64));
+    item->icon = ItemIcon(kind.id);
     item->canBeStacked = true;
     item->maxAmountStack = 5;
     auto* consumable = root.AddComponent<Consumable1>();
@@ -167,7 +159,7 @@ void BuildPickable(GameObject& root, const PickableKind& kind) {
     consumable->amount = kind.restores;
     if (kind.type == Consumable1::ConsumableType::drink) {
         for (const char* level : {"_full", "_half", "_empty"}) {
-            consumable->icons.push_back(Sprite::Create(std::string(kind.id) + level, glm::vec2(64)));
+            consumable->icons.push_back(ItemIcon(std::string(kind.id) + level));
         }
         item->icon = consumable->icons.front();
     }
