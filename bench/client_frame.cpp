@@ -1,14 +1,13 @@
 // The client's whole frame at wave 30 in a room of four players of the game's own content: the World's
-// step, the 3D view, the UI and the screen read-back, drawn at 1280x720 in a desktop window (a virtual
-// display on CI). The four devices went through sign-in and quick join into the game scene; the other
-// three step between the timed frames. Enemies chase and attack the players, who are healed each frame
-// so that all four stay in the room. Vertical sync and the frame-rate cap are off, so the time is the
-// frame's own work.
+// step, the 3D view with its particle effects, the UI and the screen read-back, drawn at 1280x720 in a
+// desktop window (a virtual display on CI). The four devices went through sign-in and quick join into
+// the game scene; the other three step between the timed frames. Enemies chase and attack the players,
+// who are healed each frame so that all four stay in the room. Every player holds FIRE, turned toward
+// its nearest enemy, so muzzle flashes and hit sparks fill the view; the enemies shrug the hits off, so
+// the wave keeps its 67. Measured with the effects on, then off as the settings panel turns them off.
+// Vertical sync and the frame-rate cap are off, so the time is the frame's own work.
 
 #include <benchmark/benchmark.h>
-
-#include "support/ClearWave.h"
-#include "support/RunAndReport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "support/ClearWave.h"
+#include "support/RunAndReport.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -27,15 +29,21 @@
 #include "platform/data/Resources.h"
 #include "platform/desktop/DesktopClient.h"
 #include "platform/desktop/ScriptedPlayer.h"
+#include "platform/input/Input.h"
 #include "platform/net/client/NetworkClient.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/net/server/ServerConfig.h"
 #include "platform/net/transport/InProcessServer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiRect.h"
+#include "player/camera/MyCamera.h"
 #include "player/vitals/HungerSystem.h"
 #include "waves/director/WaveSpawner.h"
 #include "waves/enemies/EnemyAI.h"
+#include "waves/shops/OnShootDown.h"
 
 using namespace platform;
 using platform::net::NetworkClient;
@@ -49,14 +57,68 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 struct Result {
     double meanMs = 0.0, worstMs = 0.0, p99Ms = 0.0;
     FrameTimes meanParts;
-    int enemies = 0, drawn = 0;
+    int enemies = 0, drawn = 0, particles = 0;
     int64_t frames = 0;
     bool ran = false;
-} g_result;
+} g_results[2];  // effects off, on
 
-// Heals the device's own character every frame: enemies hit, nobody dies.
-void KeepPlayersAlive(World& world) {
+// Heals every character and enemy every frame: enemies hit and are hit, nobody dies.
+void KeepEveryoneAlive(World& world) {
     for (HungerSystem* vitals : world.FindObjectsOfType<HungerSystem>()) vitals->AddHealth(1000.0f);
+    for (EnemyAI* enemy : world.FindObjectsOfType<EnemyAI>()) enemy->health = 1000000;
+}
+
+GameObject* OwnCharacter(World& world) {
+    for (GameObject* player : world.FindGameObjectsWithTag("Player")) {
+        auto* view = player->GetComponent<net::NetworkView>();
+        if (view && view->ViewId() != 0 && view->IsMine()) return player;
+    }
+    return nullptr;
+}
+
+// Turns the device's camera, as a drag would, so that its shots go to the nearest enemy.
+void AimAtNearestEnemy(World& world) {
+    GameObject* player = OwnCharacter(world);
+    if (!player) return;
+    const glm::vec3 at = player->transform().GetPosition();
+    const EnemyAI* nearest = nullptr;
+    float best = 1e30f;
+    for (EnemyAI* enemy : world.FindObjectsOfType<EnemyAI>()) {
+        const glm::vec3 d = enemy->transform().GetPosition() - at;
+        const float distance2 = d.x * d.x + d.z * d.z;
+        if (distance2 < best) {
+            best = distance2;
+            nearest = enemy;
+        }
+    }
+    if (!nearest) return;
+    // The shot goes from the camera through the character's middle: lined up with the enemy's body.
+    for (MyCamera* camera : world.FindObjectsOfType<MyCamera>()) {
+        const Transform* pivot = camera->target.Get();
+        if (!pivot) continue;
+        const glm::vec3 d =
+            nearest->transform().GetPosition() + glm::vec3(0.0f, 1.0f, 0.0f) - pivot->GetPosition();
+        const glm::vec3 offset = camera->initialOffset;
+        const float lift = std::atan2(offset.y, std::sqrt(offset.x * offset.x + offset.z * offset.z));
+        const float drop = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z));
+        camera->yAxis = glm::degrees(std::atan2(d.x, d.z));
+        camera->xAxis = glm::degrees(drop - lift);
+    }
+}
+
+// Presses the device's FIRE button and keeps it held.
+void HoldFire(World& world) {
+    world.GetService<Screen>().SetResolution(1280, 720);
+    auto* fire = world.FindObjectOfType<OnShootDown>();
+    if (!fire) return;
+    const glm::vec2 at = RectOf(fire->gameObject()).ScreenRect().Center();
+    world.GetService<Input>().SetMousePosition(at);
+    world.GetService<Input>().PointerDown(kMouseLeftPointer, at);
+}
+
+void Play(World& world) {
+    KeepEveryoneAlive(world);
+    AimAtNearestEnemy(world);
 }
 
 bool InGame(World& world) {
@@ -76,7 +138,7 @@ struct Room {
     NetworkClient& C(int i) { return W(i).GetService<NetworkClient>(); }
     void Step() {
         for (auto& w : worlds) {
-            KeepPlayersAlive(*w);
+            Play(*w);
             w->Step(kDt);
         }
     }
@@ -146,31 +208,57 @@ struct Room {
             return false;
         }
         for (int f = 0; f < 120; ++f) Step();  // the enemies close in
+        for (auto& w : worlds) HoldFire(*w);
+        for (int f = 0; f < 120; ++f) Step();  // the fight is on: shots, flashes and sparks
         return static_cast<int>(Director(0)->enemies.size()) == 67;
     }
 };
+
+// Built once for both measurements.
+Room* TheRoom() {
+    static std::unique_ptr<Room> room;
+    static bool built = false;
+    if (!built) {
+        built = true;
+        room = std::make_unique<Room>();
+        if (!room->Build()) room.reset();
+    }
+    return room.get();
+}
+
+int LiveParticles(World& world) {
+    int count = 0;
+    for (ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) count += system->ParticleCount();
+    return count;
+}
 
 void ClientFrameAtWaveThirty(benchmark::State& state) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler driverAllocations;  // the GL driver keeps allocations until the process ends
 #endif
-    Room room;
-    if (!room.Build()) {
+    const bool effects = state.range(0) != 0;
+    Room* room = TheRoom();
+    if (!room) {
         state.SkipWithError("the room did not reach wave 30 with 67 enemies");
         return;
     }
-    World& local = room.W(0);
+    World& local = room->W(0);
     World::Scope scope(local);
     local.GetService<QualitySettings>().SetVSyncCount(0);
     local.GetService<QualitySettings>().SetTargetFrameRate(-1);
+    local.GetService<RenderPipeline>().SetParticlesEnabled(effects);
     DesktopClient client(local);
     if (!client.Open(DesktopOptions{"client frame", 1280, 720, true})) {
         state.SkipWithError("no display for the client's window");
         return;
     }
+    HoldFire(local);  // pressed again: the new window's screen
     const auto stepOthers = [&] {
-        for (int i = 1; i < kDevices; ++i) room.W(i).Step(kDt);
-        for (auto& w : room.worlds) KeepPlayersAlive(*w);
+        for (int i = 1; i < kDevices; ++i) {
+            Play(room->W(i));
+            room->W(i).Step(kDt);
+        }
+        Play(local);
     };
     for (int f = 0; f < 30; ++f) {  // meshes uploaded, caches warm
         client.RunFrame(kDt);
@@ -178,6 +266,7 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
     }
     std::vector<double> times;
     FrameTimes parts;
+    int64_t particles = 0;
     for (auto _ : state) {
         client.RunFrame(kDt);
         const FrameTimes& t = client.LastFrameTimes();
@@ -188,44 +277,67 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
         parts.ui += t.ui;
         parts.readBack += t.readBack;
         state.PauseTiming();
+        particles += LiveParticles(local);
         stepOthers();
         state.ResumeTiming();
     }
     if (times.empty()) return;
     const double n = static_cast<double>(times.size());
-    Result& r = g_result;
+    Result& r = g_results[effects ? 1 : 0];
     r.ran = true;
     r.frames = static_cast<int64_t>(times.size());
     for (double t : times) r.meanMs += t / n;
     r.worstMs = *std::max_element(times.begin(), times.end());
     std::sort(times.begin(), times.end());
     r.p99Ms = times[static_cast<size_t>(std::min(n - 1.0, std::floor(n * 0.99)))];
-    r.meanParts = FrameTimes{parts.step / n, parts.collect / n, parts.scene / n, parts.ui / n, parts.readBack / n, r.meanMs};
-    r.enemies = static_cast<int>(room.Director(0)->enemies.size());
+    r.meanParts = FrameTimes{parts.step / n, parts.collect / n,  parts.scene / n,
+                             parts.ui / n,   parts.readBack / n, r.meanMs};
+    r.enemies = static_cast<int>(room->Director(0)->enemies.size());
     r.drawn = static_cast<int>(local.FindObjectsOfType<MeshRenderer>().size());
+    r.particles = static_cast<int>(static_cast<double>(particles) / n);
     state.counters["mean_ms"] = r.meanMs;
     state.counters["worst_ms"] = r.worstMs;
-    if (room.Characters(0) != kDevices) state.SkipWithError("a player left the room");
+    if (room->Characters(0) != kDevices) state.SkipWithError("a player left the room");
     if (local.GetLog().Count(LogLevel::Error) > 0) state.SkipWithError("the client logged errors");
+    if (effects && r.particles == 0) state.SkipWithError("no effects were seen in the fight");
 }
 
-BENCHMARK(ClientFrameAtWaveThirty)->Unit(benchmark::kMillisecond)->Iterations(900)->UseRealTime();
+BENCHMARK(ClientFrameAtWaveThirty)
+    ->ArgName("effects")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(900)
+    ->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return RunBenchmarksAndReport(argc, argv, [] {
-        const Result& r = g_result;
-        if (!r.ran) {
+        const Result& on = g_results[1];
+        const Result& off = g_results[0];
+        if (!on.ran && !off.ran) {
             std::printf("The client's frame was not measured.\n");
             return;
         }
-        std::printf("Client frame at wave 30, 4 players, %d enemies, %d mesh renderers, 1280x720, %lld frames:\n",
-                    r.enemies, r.drawn, static_cast<long long>(r.frames));
-        std::printf("  mean %.3f ms (step %.3f, scene collection %.3f, 3D %.3f, UI %.3f, showing the frame %.3f), p99 %.3f ms, worst %.3f ms\n",
-                    r.meanMs, r.meanParts.step, r.meanParts.collect, r.meanParts.scene, r.meanParts.ui, r.meanParts.readBack, r.p99Ms,
-                    r.worstMs);
-        std::printf("  under %.1f ms: mean %s, p99 %s, worst %s\n", kBudgetMs, r.meanMs < kBudgetMs ? "yes" : "NO",
-                    r.p99Ms < kBudgetMs ? "yes" : "NO", r.worstMs < kBudgetMs ? "yes" : "NO");
+        const Result& any = on.ran ? on : off;
+        std::printf(
+            "Client frame at wave 30, 4 players firing, %d enemies, %d mesh renderers, 1280x720, %lld frames "
+            "each:\n",
+            any.enemies, any.drawn, static_cast<long long>(any.frames));
+        for (const Result* r : {&on, &off}) {
+            if (!r->ran) continue;
+            std::printf(
+                "  effects %s (%d live particles): mean %.3f ms (step %.3f, scene collection %.3f, 3D %.3f, "
+                "UI %.3f, showing the frame %.3f), p99 %.3f ms, worst %.3f ms\n",
+                r == &on ? "on " : "off", r->particles, r->meanMs, r->meanParts.step, r->meanParts.collect,
+                r->meanParts.scene, r->meanParts.ui, r->meanParts.readBack, r->p99Ms, r->worstMs);
+        }
+        for (const Result* r : {&on, &off}) {
+            if (!r->ran) continue;
+            std::printf("  effects %s under %.1f ms: mean %s, p99 %s, worst %s\n", r == &on ? "on " : "off",
+                        kBudgetMs, r->meanMs < kBudgetMs ? "yes" : "NO", r->p99Ms < kBudgetMs ? "yes" : "NO",
+                        r->worstMs < kBudgetMs ? "yes" : "NO");
+        }
     });
 }
