@@ -31,3 +31,12 @@ const platform::GameObject* GameItems::GetItemByID(const std::string& id) const 
     platform::Debug::LogError("No item with id '" + id + "' in the item catalogue.");
     return nullptr;
 }
+
+const platform::GameObject* CatalogueEntryFor(const std::string& id) {
+    const GameItems* catalogue = GameItems::Instance();
+    if (!catalogue) {
+        platform::Debug::LogError("No item catalogue to make '" + id + "' from.");
+        return nullptr;
+    }
+    return catalogue->GetItemByID(id);
+}

@@ -23,3 +23,7 @@ public:
 private:
     static platform::PerWorld<platform::Ref<GameItems>> _instance;
 };
+
+// The catalogue entry of the item kind `id`, from which a new item record of that kind is made;
+// nullptr (logged) when there is no catalogue or no entry.
+const platform::GameObject* CatalogueEntryFor(const std::string& id);

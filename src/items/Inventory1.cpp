@@ -96,8 +96,15 @@ bool Inventory1::PlaceUnits(Item1& item, int units) {
                           gameObject().GetName() + "'; nothing added.");
         return false;
     }
+    StoreUnits(item, units);
+    return true;
+}
+
+int StoreUnitsIn(const std::vector<Ref<InventorySlot1>>& slots, Item1& item, int units) {
+    if (units <= 0) return 0;
     int remaining = units;
     for (const auto& ref : slots) {
+        if (remaining <= 0) break;
         InventorySlot1* slot = ref.Get();
         if (!slot) continue;
         const int slotRoom = slot->RoomFor(item);
@@ -108,9 +115,8 @@ bool Inventory1::PlaceUnits(Item1& item, int units) {
         const int placed = std::min(slotRoom, remaining);
         slot->AddUnits(item, placed);
         remaining -= placed;
-        if (remaining <= 0) break;
     }
-    return true;
+    return units - remaining;
 }
 
 void Inventory1::AddInventory(Inventory1& other) {

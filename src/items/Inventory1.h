@@ -14,6 +14,9 @@ class IItemCarrier;
 class InventorySlot1;
 class Item1;
 
+// Adds exactly `units` of `item` first-fit into `slots`, as far as they fit; the units placed.
+int StoreUnitsIn(const std::vector<platform::Ref<InventorySlot1>>& slots, Item1& item, int units);
+
 // An ordered list of slots. Adding is first-fit: the slots are walked in order and each takes what it
 // has room for, so a pickup is either placed whole or not at all. Items are matched by `id` only.
 //
@@ -54,6 +57,8 @@ public:
     bool AddMaterial(Item1& material);
     // Adds one pickup of `material` first-fit, without the tool-in-hand refresh.
     bool StackMaterial(Item1& material);
+    // Adds exactly `units` of `item` first-fit, as far as they fit; the units placed.
+    int StoreUnits(Item1& item, int units) { return StoreUnitsIn(slots, item, units); }
     // Moves what fits from `other` here, unit by unit; the rest stays there.
     void AddInventory(Inventory1& other);
     bool HasItem(const Item1& item) const;
@@ -71,7 +76,7 @@ public:
     // Selects the first slot that refers to exactly this item object; nothing when none does.
     void SetSlotSelectionToItem(const Item1& itemToSelect);
     void Equip();
-    // The consume button: food is eaten, potions and drinks are used from their container.
+    // The consume button: what key C does; the popup closes with the slot's last unit.
     void Consume();
     // One unit of the selected slot back into the world, in front of the player or where the ghost stands.
     void DropItem();
@@ -97,7 +102,8 @@ private:
 
     IItemCarrier* Carrier() const;
     void HideHand();
-    void ConsumeSelectedWithKey();
+    // Uses the selected consumable once: one unit, or one level of a container.
+    void ConsumeSelected();
     void StartGhost(const char* startedLog);
     // One step of a shown ghost; true when the turret was placed.
     bool FollowWithGhost(bool placePressed);
@@ -107,8 +113,5 @@ private:
     bool PlayerJumped() const;
     void StripGhost(platform::GameObject& ghost);
     static void DestroyEmptyChildren(platform::Transform& parent);
-    platform::GameObject* MakeDrop(const Item1& dropped, bool networked, const glm::vec3& at);
-    static void CarryStateOver(const Item1& dropped, platform::GameObject& made, bool networked,
-                               bool withDrink);
     void TakeDroppedUnit(InventorySlot1& slot, bool hidePopup);
 };

@@ -29,7 +29,7 @@ void InventorySlot1::SetItem(Item1& _item, int /*_amount*/) {
 }
 
 void InventorySlot1::SetItemCrafting(Item1& _item, int _amount) {
-    displayOnly = true;
+    shownOnly_ = true;
     amount = _amount;
     item = &_item;
     UpdateUI();
@@ -68,6 +68,7 @@ void InventorySlot1::RemoveOne() {
 }
 
 void InventorySlot1::Clear() {
+    shownOnly_ = false;
     item.Reset();
     amount = 0;
     if (Image* shown = icon.Get()) {

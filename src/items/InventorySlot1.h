@@ -41,17 +41,18 @@ public:
     bool wearableOnly = false;
     Weareable::WeareableType weareableTypeAllowed = Weareable::WeareableType::tool;
     bool isUpgradeSlot = false;
-    // Shows items without holding them (recipe costs, building costs): no drags from or onto it.
-    // Recipe-list and robot slots, and slots filled by SetItemCrafting, are display-only as well.
+    // Shows items without holding them (building costs): no drags from or onto it, also while empty.
+    // Recipe-list and robot slots are display-only as well, and so is a slot filled by SetItemCrafting
+    // until it is cleared.
     bool displayOnly = false;
 
     bool IsEmpty() const;
-    bool IsDisplayOnly() const { return displayOnly || isCrafting || isRobot; }
+    bool IsDisplayOnly() const { return displayOnly || shownOnly_ || isCrafting || isRobot; }
     int IconIndex() const { return isFurnace ? 2 : 1; }
 
     // Refers to `_item` and adds one pickup's units, at most up to its stack limit (`_amount` unused).
     void SetItem(Item1& _item, int _amount);
-    // Shows `_item` with `_amount` units, for display slots.
+    // Shows `_item` with `_amount` units, for display slots; the slot takes no drags until cleared.
     void SetItemCrafting(Item1& _item, int _amount);
     bool CanAdd(const Item1& _item) const;
     // Units of `_item` this slot can still take: 0 when it holds another kind.
@@ -60,6 +61,7 @@ public:
     void AddUnits(Item1& _item, int units);
     bool IsFull() const;
     void RemoveOne();
+    // Empties the slot; one that only showed an item holds items normally again.
     void Clear();
     // Moves the whole content of `other` here and clears it.
     void CopySlot(InventorySlot1& other);
@@ -73,4 +75,6 @@ private:
     bool AcceptsWearable(const Item1& dropped) const;
     void MergeFrom(InventorySlot1& source);
     void HighlightAmongSiblings();
+
+    bool shownOnly_ = false;  // filled by SetItemCrafting
 };

@@ -41,7 +41,8 @@ void Item1::Interact(GameObject& go) {
     Debug::Log("Interacing ITEM");
     if (!inventory->AddMaterial(*this)) return;
 
-    if (!view) {
+    // A local copy of a networked template has a view that was never given an id: it hides here only.
+    if (!view || view->ViewId() == 0) {
         Debug::Log("No view, normal hiding item");
         gameObject().SetActive(false);
         return;

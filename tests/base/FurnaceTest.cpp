@@ -48,12 +48,13 @@ protected:
         item->byProduct = product;
         return item;
     }
-    Furnace* MakeFurnace(const std::string& name = "Furnace") {
+    Furnace* MakeFurnace(const std::string& name = "Furnace", int inputSlots = 2) {
         GameObject* root = world.CreateGameObject(name);
         root->SetActive(false);
         auto* building = root->AddComponent<Building>();
         GameObject* canvas = world.CreateGameObject("FurnaceCanvas", &root->transform());
         auto* furnace = root->AddComponent<Furnace>();
+        furnace->ninputSlots = inputSlots;
         auto inventory = [&](const char* what) {
             auto* inv = world.CreateGameObject(what, &canvas->transform())->AddComponent<Inventory1>();
             inv->inventorySlotGO = "FurnaceSlot";
@@ -177,15 +178,38 @@ TEST_F(FurnaceTest, TwoProductsCompetingForTheLastFreeSlotLoseNothing) {
     EXPECT_EQ(Contents(furnace->inputSlots), (std::vector<std::string>{"", "gold 1"})) << "the gold stays";
 }
 
-TEST_F(FurnaceTest, BothAlloyIngredientsMakeSteel) {
-    Furnace* furnace = MakeFurnace();
+TEST_F(FurnaceTest, BothAlloyIngredientsMakeSteelFromOneUnitOfEach) {
+    Furnace* furnace = MakeFurnace("Furnace", 4);
     Put(furnace->fuelSlots[0], *coal, 1);
     Put(furnace->inputSlots[0], *tin, 2);
-    Put(furnace->inputSlots[1], *copper, 1);
+    Put(furnace->inputSlots[1], *ore, 3);
+    Put(furnace->inputSlots[2], *copper, 1);
+    Put(furnace->inputSlots[3], *tin, 1);
     BurnCycle();
     EXPECT_THAT(log(), HasLogEntry(LogLevel::Info, "Making alloy!!"));
     EXPECT_EQ(Contents(furnace->outputSlots), (std::vector<std::string>{"steel 1", "", ""}));
-    EXPECT_EQ(Contents(furnace->inputSlots), (std::vector<std::string>{"tin 1", ""}));
+    EXPECT_EQ(Contents(furnace->inputSlots), (std::vector<std::string>{"tin 1", "ore 3", "", "tin 1"}))
+        << "only one tin and one copper are used";
+}
+
+TEST_F(FurnaceTest, TheOutputsRoomIsToldOnceWhenItStopsTheFurnaceNotEveryFrame) {
+    Furnace* furnace = MakeFurnace();
+    Put(furnace->fuelSlots[0], *wood, 2);
+    Put(furnace->inputSlots[0], *ore, 3);
+    Put(furnace->outputSlots[0], *tin, 10);  // ingots and charcoal find room further on
+    Step(100);
+    auto told = [&] {
+        int n = 0;
+        for (const LogEntry& entry : log().Entries()) n += entry.text == "Cant add material";
+        return n;
+    };
+    EXPECT_TRUE(furnace->isRunning);
+    EXPECT_EQ(told(), 0);
+    Put(furnace->outputSlots[1], *copper, 10);
+    Put(furnace->outputSlots[2], *gold, 10);
+    Step(100);
+    EXPECT_FALSE(furnace->isRunning);
+    EXPECT_EQ(told(), 1);
 }
 
 TEST_F(FurnaceTest, TheButtonStartsOnlyWithFuelAndAlwaysStops) {

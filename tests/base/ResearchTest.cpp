@@ -108,8 +108,10 @@ protected:
         player.interaction->assignedRobot = robot;
         return robot;
     }
-    void AimAt(ResearchBuilding& lab) {
-        player.interaction->currentOutlineInteraction = lab.GetComponentInChildren<Outline>();
+    // The player uses the lab and its tree with the seats shows.
+    void OpenForPlayer(ResearchBuilding& lab) {
+        lab.GetComponent<Building>()->Interact(player.interaction->gameObject());
+        Step();
     }
 
     TechTree* tree = nullptr;
@@ -204,13 +206,16 @@ TEST_F(ResearchTest, TheHeadAdvancesOnlyWhileTheTreeIsOpenOrARobotIsSeated) {
     Step(3);
     EXPECT_FLOAT_EQ(sword->timer, stopped);
 
-    // A seated robot researches with the tree closed.
+    // A robot seated at the open building researches once the tree is closed.
     Robot("Robot");
-    AimAt(*lab);
+    OpenForPlayer(*lab);
     tree->Assign(1);
+    building->CloseInventory();
+    Step();
+    const float closed = sword->timer;
     Step(3);
     EXPECT_FALSE(tree->canvas->enabled());
-    EXPECT_GT(sword->timer, stopped);
+    EXPECT_GT(sword->timer, closed);
 }
 
 TEST_F(ResearchTest, AnIdleResearchBuildingDoesNotStopTheOneInUse) {
@@ -267,6 +272,26 @@ TEST_F(ResearchTest, CraftingStationsOfferOnlyResearchedItemsAndOneResearchCente
     EXPECT_THAT(shown(), ::testing::ElementsAre(true, false, true));
 }
 
+TEST_F(ResearchTest, AStationClosedWhileResearchFinishedShowsTheRecipeWhenOpenedAgain) {
+    GameObject* bench = world.CreateGameObject("Workbench");
+    bench->SetActive(false);
+    auto* station = bench->AddComponent<Crafting>();
+    station->inventorySlotGO = "InventorySlot";
+    station->items = {sword->myItem};
+    station->itemSlotsParent = &world.CreateGameObject("List", &bench->transform())->transform();
+    bench->SetActive(true);
+    GameObject& swordSlot = station->itemSlots[0]->gameObject();
+    EXPECT_FALSE(swordSlot.activeSelf());
+
+    bench->SetActive(false);  // the player closed it
+    Click(*sword);
+    tree->canResearch = true;
+    StepSeconds(1.1);
+    ASSERT_TRUE(sword->isResearched);
+    bench->SetActive(true);
+    EXPECT_TRUE(swordSlot.activeSelf()) << "without pressing H";
+}
+
 TEST_F(ResearchTest, ResearchBuildingsUncoverTiersUpToTheHighestLevel) {
     std::vector<GameObject*> covers;
     for (int tier = 1; tier <= 3; ++tier) {
@@ -295,7 +320,7 @@ TEST_F(ResearchTest, ASeatTakesThePlayersRobotAndItsButtonFreesIt) {
     EXPECT_FALSE(tree->isAssigned[0]);
 
     AICharacters* robot = Robot("Robot");
-    AimAt(*lab);
+    OpenForPlayer(*lab);
     tree->Assign(0);
     EXPECT_TRUE(tree->isAssigned[0]);
     EXPECT_EQ(robot->target.Get(), &lab->transform());

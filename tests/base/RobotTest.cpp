@@ -138,6 +138,47 @@ TEST_F(RobotTest, FollowingWalksOnlyBetweenTheStopDistanceAndTheChaseRadius) {
     EXPECT_FLOAT_EQ(HorizontalSpeed(), 0.0f);
 }
 
+TEST_F(RobotTest, ARobotExactlyAtItsWorkingDistanceWorksAndUnloads) {
+    HoldTool();
+    Resource* rock = MakeRock({3, 0, 0});
+    robot->FindResource(*rockKind);
+    robot->SetActionGather();
+    Step(33);
+    EXPECT_EQ(rock->currentAmount, 99) << "mined from exactly 3 away";
+    EXPECT_FLOAT_EQ(HorizontalSpeed(), 0.0f);
+
+    Building* chest = MakeStorage({0, 0, -3}, 2, Building::BuildingType::storage);
+    controls->inventory->slots[0]->Clear();
+    controls->inventory->slots[0]->AddUnits(OrePrototype(), 2);
+    Step();
+    EXPECT_EQ(robot->targetStorage.Get(), &chest->transform());
+    EXPECT_EQ(Amounts(*chest->inventory), (std::vector<int>{2, 0})) << "unloaded from exactly 3 away";
+    EXPECT_TRUE(controls->inventory->slots[0]->IsEmpty());
+}
+
+TEST_F(RobotTest, ARobotEnabledAfterMiningShowsEveryKindMinedSoFar) {
+    Resource* rock = MakeRock({2, 0, 0});
+    GameObject& lock = robot->resourcesSlots[0]->transform().GetChild(2)->gameObject();
+    robot->gameObject().SetActive(false);  // sitting in a seat
+    rock->Interact(controls->gameObject());
+    robot->gameObject().SetActive(true);
+    EXPECT_FALSE(lock.activeSelf());
+
+    // A robot made after the mining.
+    GameObject* later = world.CreateGameObject("LaterRobot");
+    later->SetActive(false);
+    later->AddComponent<Rigidbody>()->SetUseGravity(false);
+    auto* second = later->AddComponent<AICharacters>();
+    second->resources.emplace_back(rockKind);
+    InventorySlot1* slot = MakeInventory(world, &later->transform(), 1, "Panel")->slots[0].Get();
+    world.CreateGameObject("Icon", &slot->transform())->AddComponent<Image>();
+    GameObject* secondLock = world.CreateGameObject("Lock", &slot->transform());
+    second->resourcesSlots.emplace_back(slot);
+    later->SetActive(true);
+    Step();
+    EXPECT_FALSE(secondLock->activeSelf());
+}
+
 TEST_F(RobotTest, OnlyMinedKindsCanBeChosenAndGatheringNeedsATool) {
     InventorySlot1& slot = *robot->resourcesSlots[0];
     EXPECT_TRUE(slot.isRobot);

@@ -54,6 +54,15 @@ protected:
         backpack->AddUnits(item, 1);
         station.slot->CopySlot(*backpack);
     }
+    // A chest building in the catalogue, made at the station from 2 wood in 1 s.
+    Building* ChestInTheCatalogue() {
+        world.Templates().Register("Chest", [](GameObject& root) { BuildForge(root, "chest", false); });
+        catalogue->items.emplace_back(world.Prototype("Chest"));
+        auto* chest = world.Prototype("Chest")->GetComponent<Building>();
+        chest->upgradeRecipe = {{wood, 2}};
+        chest->craftingTime = 1.0f;
+        return chest;
+    }
     void Stock(ObjectUpgradeBuilding& station, int slot, Item1& material, int units) {
         station.inventory->slots[static_cast<size_t>(slot)]->AddUnits(material, units);
     }
@@ -90,7 +99,7 @@ TEST_F(UpgradeStationTest, TheStationListsItsUpgradablesAndATooPutInTheSlotShows
     EXPECT_EQ(station->recipeSlotsParent->ChildCount(), 1);
 }
 
-TEST_F(UpgradeStationTest, TheLevelRisesAtOnceAndTheMaterialsGoWhenTheTimerEnds) {
+TEST_F(UpgradeStationTest, TheLevelAndItsMaterialsGoTogetherWhenTheTimerEnds) {
     Item1* pickaxe = Pickaxe(3, {{wood, 4}});
     ObjectUpgradeBuilding* station = MakeForge();
     Stock(*station, 1, *wood, 2);
@@ -100,8 +109,7 @@ TEST_F(UpgradeStationTest, TheLevelRisesAtOnceAndTheMaterialsGoWhenTheTimerEnds)
 
     station->UpgradeTool();
     auto* tool = pickaxe->GetComponent<ToolStats>();
-    EXPECT_EQ(tool->currentLevel, 1);
-    EXPECT_EQ(station->slot->icon->sprite, pickaxe->upgradeIcon[1]);
+    EXPECT_EQ(tool->currentLevel, 0);
     EXPECT_TRUE(station->blockInput->activeSelf());
     EXPECT_TRUE(station->loadingBarParent->activeSelf());
     StepSeconds(0.5);
@@ -115,6 +123,8 @@ TEST_F(UpgradeStationTest, TheLevelRisesAtOnceAndTheMaterialsGoWhenTheTimerEnds)
     // Both slots were emptied; the one unit left went back into the first slot that takes it.
     EXPECT_THAT(Amounts(*station->inventory), ElementsAre(1, 0, 0, 0));
     EXPECT_EQ(station->inventory->slots[0]->item->id, "wood");
+    EXPECT_EQ(tool->currentLevel, 1);
+    EXPECT_EQ(station->slot->icon->sprite, pickaxe->upgradeIcon[1]);
 }
 
 TEST_F(UpgradeStationTest, TheUpgradeButtonDoesNothingUnlessEverythingHolds) {
@@ -175,6 +185,37 @@ TEST_F(UpgradeStationTest, ATwoLevelsBelowTheTopToolIsUpgradedOnceAndThenReports
     EXPECT_THAT(Amounts(*station->inventory), ElementsAre(4, 0, 0, 0));
 }
 
+TEST_F(UpgradeStationTest, ASecondPressWhileAnUpgradeRunsIsIgnored) {
+    Item1* pickaxe = Pickaxe(3, {{wood, 2}});
+    ObjectUpgradeBuilding* station = MakeForge();
+    Stock(*station, 0, *wood, 6);
+    PutInSlot(*station, *pickaxe);
+    station->UpgradeTool();
+    StepSeconds(0.5);
+    station->UpgradeTool();
+    station->CraftUpgrade();
+    StepSeconds(1.0);
+    EXPECT_EQ(pickaxe->GetComponent<ToolStats>()->currentLevel, 1);
+    EXPECT_THAT(Amounts(*station->inventory), ElementsAre(4, 0, 0, 0)) << "one level, paid once";
+}
+
+TEST_F(UpgradeStationTest, AnUpgradeTheStockNoLongerPaysForDoesNotComplete) {
+    Item1* pickaxe = Pickaxe(3, {{wood, 4}});
+    ObjectUpgradeBuilding* station = MakeForge();
+    InventorySlot1* backpack = items_test::MakeInventory(world, nullptr, 1, "Backpack")->slots[0].Get();
+    Stock(*station, 0, *wood, 5);
+    PutInSlot(*station, *pickaxe);
+    station->UpgradeTool();
+    StepSeconds(0.5);
+    backpack->CopySlot(*station->inventory->slots[0]);  // the wood is taken back meanwhile
+    station->inventory->slots[1]->AddUnits(*wood, 2);
+    StepSeconds(0.6);
+    EXPECT_EQ(pickaxe->GetComponent<ToolStats>()->currentLevel, 0) << "no level for free";
+    EXPECT_THAT(Amounts(*station->inventory), ElementsAre(0, 2, 0, 0)) << "nothing taken";
+    EXPECT_EQ(backpack->amount, 5);
+    EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Warning, "nothing was upgraded"));
+}
+
 TEST_F(UpgradeStationTest, MaterialsAddedWhileTheTimerRunsAreKept) {
     Item1* pickaxe = Pickaxe(3, {{wood, 4}});
     ObjectUpgradeBuilding* station = MakeForge();
@@ -220,11 +261,7 @@ TEST_F(UpgradeStationTest, AnUpgradedBuildingReplacesTheForgeAndReopensForItsPla
 }
 
 TEST_F(UpgradeStationTest, AnotherBuildingIsMadeIntoTheStock) {
-    world.Templates().Register("Chest", [](GameObject& root) { BuildForge(root, "chest", false); });
-    catalogue->items.emplace_back(world.Prototype("Chest"));
-    auto* chest = world.Prototype("Chest")->GetComponent<Building>();
-    chest->upgradeRecipe = {{wood, 2}};
-    chest->craftingTime = 1.0f;
+    Building* chest = ChestInTheCatalogue();
     ObjectUpgradeBuilding* station = MakeForge();
     Stock(*station, 0, *wood, 2);
     station->ShowRecipe(*chest);
@@ -236,6 +273,72 @@ TEST_F(UpgradeStationTest, AnotherBuildingIsMadeIntoTheStock) {
     EXPECT_NE(made, chest);
     EXPECT_FALSE(made->gameObject().activeSelf());
     EXPECT_THAT(Amounts(*station->inventory), ElementsAre(1, 0, 0, 0));
+}
+
+TEST_F(UpgradeStationTest, ABuildingWithoutRoomInTheStockTakesNothing) {
+    Building* chest = ChestInTheCatalogue();
+    ObjectUpgradeBuilding* station = MakeForge();
+    Stock(*station, 0, *wood, 3);
+    for (int i = 1; i < 4; ++i) Stock(*station, i, *stone, 10);
+    station->ShowRecipe(*chest);
+    station->CraftUpgrade();
+    StepSeconds(1.1);
+    EXPECT_THAT(Amounts(*station->inventory), ElementsAre(3, 10, 10, 10));
+    EXPECT_EQ(station->inventory->slots[0]->item.Get(), wood);
+    EXPECT_EQ(world.FindObjectsOfType<Building>(true).size(), 1u) << "no chest made";
+    EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Warning, "No room for"));
+}
+
+// Units are counted where they went: the new station, the player's hotbar and the drops by the building.
+TEST_F(UpgradeStationTest, UpgradingIntoASmallerStationKeepsEveryUnit) {
+    world.Templates().Register("Iron", [](GameObject& root) {
+        auto* iron = root.AddComponent<Item1>();
+        iron->id = "iron";
+        iron->maxAmountStack = 10;
+    });
+    catalogue->items.emplace_back(world.Prototype("Iron"));
+    Item1* iron = world.Instantiate("Iron")->GetComponent<Item1>();
+    iron->gameObject().SetActive(false);
+    Item1* gold = items_test::MakeItem(world, "gold");
+    world.Templates().Register("SmallForge", [](GameObject& root) {
+        BuildForge(root, "smallforge", true, true);
+        root.GetComponent<ObjectUpgradeBuilding>()->inventory->slotsAmount = 2;
+    });
+    catalogue->items.emplace_back(world.Prototype("SmallForge"));
+    auto* upgrade = world.Prototype("SmallForge")->GetComponent<Building>();
+    upgrade->upgradeRecipe = {{wood, 3}};
+    upgrade->craftingTime = 1.0f;
+
+    Character player = MakeCharacter(world);
+    player.interaction->inventory = items_test::MakeInventory(world, nullptr, 1, "Hotbar");
+    ObjectUpgradeBuilding* station = MakeForge();
+    station->transform().SetPosition(glm::vec3(4.0f, 0.0f, 1.0f));
+    Stock(*station, 0, *wood, 5);
+    Stock(*station, 1, *gold, 3);
+    Stock(*station, 2, *stone, 2);
+    Stock(*station, 3, *iron, 4);
+    Item1* pickaxe = Pickaxe(3, {});
+    PutInSlot(*station, *pickaxe);
+    station->GetComponent<Building>()->Interact(player.interaction->gameObject());
+    station->ShowRecipe(*upgrade);
+    station->CraftUpgrade();
+    StepSeconds(1.1);
+
+    auto* next = world.FindObjectOfType<ObjectUpgradeBuilding>();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, station);
+    EXPECT_THAT(Amounts(*next->inventory), ElementsAre(2, 3)) << "wood 5 - 3 and the gold, slot for slot";
+    EXPECT_EQ(next->slot->item.Get(), pickaxe) << "the tool in the upgrade slot moves too";
+    EXPECT_EQ(next->selectedRecipeItem.Get(), pickaxe);
+    EXPECT_EQ(player.interaction->inventory->slots[0]->item.Get(), stone);
+    EXPECT_EQ(player.interaction->inventory->slots[0]->amount, 2);
+    std::vector<Item1*> dropped;
+    for (Item1* item : world.FindObjectsOfType<Item1>()) {
+        if (item->id == "iron" && item->gameObject().activeSelf()) dropped.push_back(item);
+    }
+    ASSERT_EQ(dropped.size(), 1u) << "the iron finds no room and lies by the building";
+    EXPECT_EQ(dropped[0]->amount, 4);
+    EXPECT_EQ(dropped[0]->transform().GetPosition(), glm::vec3(4.0f, 1.0f, 1.0f));
 }
 
 }  // namespace

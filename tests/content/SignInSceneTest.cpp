@@ -88,7 +88,8 @@ TEST_F(SignInSceneTest, GuestSignInPlaysTheIntroThenOpensTheMainMenu) {
     EXPECT_THAT(log(), test_support::HasNoEntriesOf(LogLevel::Exception));
 }
 
-TEST_F(SignInSceneTest, TheGoogleButtonStartsTheBrowserAuthorization) {
+// The shipped settings hold a placeholder client id: the provider would only show its error page.
+TEST_F(SignInSceneTest, TheGoogleButtonSaysGoogleSignInIsNotSetUpWithTheShippedClientId) {
     std::vector<std::string> opened;
     world.GetService<Browser>().SetOpener([&](const std::string& url) {
         opened.push_back(url);
@@ -98,9 +99,10 @@ TEST_F(SignInSceneTest, TheGoogleButtonStartsTheBrowserAuthorization) {
     ASSERT_NE(google, nullptr);
     EXPECT_EQ(google->GetComponentInChildren<Text>()->text, "Sign in with Google");
     Tap("GoogleSignInButton");
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_NE(opened[0].find("?response_type=code&scope=openid%20email%20profile"), std::string::npos);
-    EXPECT_NE(opened[0].find("&code_challenge_method=S256"), std::string::npos);
+    EXPECT_TRUE(opened.empty());
+    GameObject* status = world.Find("Status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_THAT(status->GetComponent<Text>()->text, ::testing::HasSubstr("Google sign-in is not set up"));
 }
 
 }  // namespace

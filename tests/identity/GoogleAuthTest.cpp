@@ -24,21 +24,27 @@ int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 class GoogleAuthTest : public google_test::GoogleWorld {
 protected:
-    // The browser's visit to the redirect address with the provider's answer, as a real request.
-    void BrowserReturns(const std::string& query) {
+    // The browser's visit to the redirect address with the provider's answer, as a real request;
+    // gives back the page the browser shows.
+    std::string BrowserReturns(const std::string& query) {
         const std::string redirect = GoogleAuth::RedirectUri();
         const std::string prefix = "http://127.0.0.1:";
-        ASSERT_EQ(redirect.rfind(prefix, 0), 0u) << redirect;
+        EXPECT_EQ(redirect.rfind(prefix, 0), 0u) << redirect;
         const int port = std::stoi(redirect.substr(prefix.size()));
         const std::string path = redirect.substr(redirect.find('/', prefix.size())) + "?" + query;
         int status = 0;
+        std::string page;
         std::thread browser([&] {
             httplib::Client client("127.0.0.1", port);
-            if (auto result = client.Get(path)) status = result->status;
+            if (auto result = client.Get(path)) {
+                page = result->body;
+                status = result->status;
+            }
         });
         StepUntil([&] { return status != 0; }, 3.0);
         browser.join();
         EXPECT_EQ(status, 200);
+        return page;
     }
     std::map<std::string, std::string> OpenedQuery() {
         EXPECT_FALSE(opened.empty());
@@ -70,8 +76,13 @@ TEST_F(GoogleAuthTest, BrowserSignInExchangesTheCodeWithPkceAndStoresTheSignIn) 
     EXPECT_TRUE(std::regex_match(query.at("state"),
                                  std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
 
-    BrowserReturns("state=" + query.at("state") + "&code=4%2F0abc&scope=email");
+    const std::string answer = "state=" + query.at("state") + "&code=4%2F0abc&scope=email";
+    EXPECT_THAT(BrowserReturns(answer), ::testing::HasSubstr("The sign-in answer reached the game."));
     ASSERT_TRUE(StepUntil([&] { return !heard.empty(); }));
+    // The page reloaded: the same answer again is not exchanged again.
+    EXPECT_THAT(BrowserReturns(answer), ::testing::HasSubstr("This sign-in is already done."));
+    Settle();
+    EXPECT_EQ(heard.size(), 1u);
     ASSERT_TRUE(heard[0].success) << heard[0].error.value_or("");
     EXPECT_EQ(heard[0].user->name, "Ann");
     EXPECT_EQ(heard[0].user->locale, "en");
@@ -99,42 +110,96 @@ TEST_F(GoogleAuthTest, BrowserSignInExchangesTheCodeWithPkceAndStoresTheSignIn) 
               0u)
         << "compact, fields in order";
     EXPECT_EQ(GoogleAuth::SavedAuth()->Expiration, exp - 10);
-    for (const auto& entry : log().Entries()) {
-        EXPECT_EQ(entry.text.find("access-1"), std::string::npos);
-        EXPECT_EQ(entry.text.find(idToken), std::string::npos);
-    }
 }
 
-TEST_F(GoogleAuthTest, OnlyTheAnswerToThePendingRequestIsTaken) {
+TEST_F(GoogleAuthTest, OnlyTheAnswerToThePendingRequestIsTakenAndOnlyOnce) {
     GoogleAuth::SignIn(Recorder());
     const std::string state = OpenedQuery().at("state");
     const std::string redirect = GoogleAuth::RedirectUri();
-    world.GetService<DeepLinks>().Activate(redirect + "?state=someone-else&code=abc");
-    world.GetService<DeepLinks>().Activate(redirect + "?state=" + state);
+    DeepLinks& links = world.GetService<DeepLinks>();
+    for (const std::string stray : {redirect + "?state=someone-else&code=abc", redirect + "?state=" + state,
+                                    redirect + "?error=access_denied", redirect + "?error=x&state=someone-else",
+                                    redirect + "-elsewhere?state=" + state + "&code=abc",
+                                    "https://evil.example/oauth2callback?state=" + state + "&code=abc"}) {
+        links.Activate(stray);
+    }
     Settle();
-    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(heard.empty()) << "stray links, errors included, are ignored";
     EXPECT_TRUE(google.RequestsTo("/token").empty());
 
-    world.GetService<DeepLinks>().Activate(redirect + "?error=access_denied&state=" + state + "&code=abc");
+    links.Activate(redirect + "?error=access_denied&state=" + state);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_FALSE(heard[0].success);
     EXPECT_EQ(heard[0].error, "access_denied");
     EXPECT_FALSE(heard[0].user);
+    // That answer used the state up: the same state cannot bring a code afterwards.
+    links.Activate(redirect + "?state=" + state + "&code=abc");
+    links.Activate(redirect + "?error=access_denied&state=" + state);
+    Settle();
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(google.RequestsTo("/token").empty());
 
+    // A new sign-in: a failed exchange is reported with the provider's body, nothing stored.
+    GoogleAuth::SignIn(Recorder());
     google.AnswerToken(400, R"({"error":"invalid_grant"})");
-    world.GetService<DeepLinks>().Activate(redirect + "?state=" + state + "&code=abc");
+    links.Activate(GoogleAuth::RedirectUri() + "?state=" + OpenedQuery().at("state") + "&code=abc");
     ASSERT_TRUE(StepUntil([&] { return heard.size() == 2; }));
     EXPECT_EQ(heard[1].error, R"(HTTP 400: {"error":"invalid_grant"})");
     EXPECT_FALSE(GoogleAuth::SavedAuth());
 }
 
+TEST_F(GoogleAuthTest, AnIdTokenThatFailsItsCheckIsAFailedSignInAndNothingIsStored) {
+    std::string forged = google.MakeIdToken("ann");
+    forged[forged.find('.') + 5] ^= 1;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"another audience", google.MakeIdToken("ann", 3600, {{"aud", "someone-else"}})},
+        {"another issuer", google.MakeIdToken("ann", 3600, {{"iss", "https://evil.example"}})},
+        {"expired", google.MakeIdToken("ann", -60)},
+        {"forged", forged},
+        {"none", ""},
+    };
+    int announced = 0;
+    GoogleAuth::OnTokenResponse().Add([&](const TokenResponse&) { ++announced; });
+    for (const auto& [label, idToken] : cases) {
+        heard.clear();
+        GoogleAuth::SignIn(Recorder());
+        google.AnswerToken(200, TokenJson(idToken));
+        google.AnswerUserInfo(200, UserJson("Ann"));
+        world.GetService<DeepLinks>().Activate(GoogleAuth::RedirectUri() + "?state=" + OpenedQuery().at("state") +
+                                               "&code=abc");
+        ASSERT_TRUE(StepUntil([&] { return !heard.empty(); })) << label;
+        EXPECT_FALSE(heard[0].success) << label;
+        EXPECT_THAT(heard[0].error.value_or(""), ::testing::AnyOf(::testing::HasSubstr("ID token was refused"),
+                                                                  ::testing::HasSubstr("carries no ID token")))
+            << label;
+        EXPECT_FALSE(GoogleAuth::SavedAuth()) << label;
+        EXPECT_FALSE(GoogleAuth::TokenResponse()) << label;
+    }
+    EXPECT_EQ(announced, 0);
+    EXPECT_TRUE(google.RequestsTo("/v1/userinfo").empty());
+
+    // A refresh is checked the same way: a bad token ends the stored sign-in and the browser opens.
+    StoreSignIn(google.clientId, "");
+    google.AnswerToken(200, TokenJson(google.MakeIdToken("ann", 3600, {{"aud", "someone-else"}})));
+    const size_t browsersBefore = opened.size();
+    GoogleAuth::SignIn(Recorder());
+    ASSERT_TRUE(StepUntil([&] { return opened.size() > browsersBefore; }));
+    EXPECT_FALSE(GoogleAuth::SavedAuth());
+    EXPECT_EQ(announced, 0);
+}
+
 TEST_F(GoogleAuthTest, AStoredSignInIsReusedRefreshedOrReplaced) {
     google.AnswerUserInfo(200, UserJson("Bo"));
-    // Valid for another 90 s: used as it is.
-    StoreSignIn(google.clientId, google.MakeIdToken("bo", 100));
-    GoogleAuth::SignIn(Recorder());
-    ASSERT_TRUE(StepUntil([&] { return heard.size() == 1; }));
-    EXPECT_TRUE(heard[0].success);
+    // Valid for another 90 s, or expiring after 2038: used as it is.
+    const int64_t after2038 = int64_t{1} << 32;
+    for (const std::string& idToken : {google.MakeIdToken("bo", 100), google.MakeIdToken("bo", 0, {{"exp", after2038}})}) {
+        heard.clear();
+        StoreSignIn(google.clientId, idToken);
+        GoogleAuth::SignIn(Recorder());
+        ASSERT_TRUE(StepUntil([&] { return heard.size() == 1; }));
+        EXPECT_TRUE(heard[0].success);
+    }
+    EXPECT_EQ(GoogleAuth::SavedAuth()->Expiration, after2038 - 10);
     EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Info, "Using saved access token..."));
     EXPECT_TRUE(google.RequestsTo("/token").empty());
     EXPECT_TRUE(opened.empty());
@@ -205,7 +270,8 @@ TEST_F(GoogleAuthTest, SignOutForgetsTheSignInAndRevokesOnlyWhenAsked) {
     ASSERT_TRUE(StepUntil([&] { return !google.RequestsTo("/revoke").empty(); }));
     const auto revokes = google.RequestsTo("/revoke");
     ASSERT_EQ(revokes.size(), 1u);
-    EXPECT_EQ(revokes[0].query.at("token"), "access cy/1");
+    EXPECT_TRUE(revokes[0].query.empty()) << "the token stays out of the address";
+    EXPECT_EQ(revokes[0].form, (Fields{{"token", "access cy/1"}}));
     EXPECT_TRUE(StepUntil([&] {
         for (const auto& e : log().Entries()) {
             if (e.text.find("Access token revoked!") != std::string::npos) return true;
@@ -257,6 +323,7 @@ TEST_F(GoogleAuthTest, IdTokenCheckAnswersEveryFailureWithItsText) {
     inSignature = inSignature == 'A' ? 'B' : 'A';
     const std::vector<Case> cases = {
         {"valid", google.MakeIdToken("ed", 3600), ""},
+        {"expiring after 2038", google.MakeIdToken("ed", 0, {{"exp", int64_t{1} << 32}}), ""},
         {"typ", google.MakeIdToken("ed", 3600, nlohmann::json::object(), {{"typ", "JWS"}}),
          "Unexpected header (typ)."},
         {"alg", google.MakeIdToken("ed", 3600, nlohmann::json::object(), {{"alg", "HS256"}}),

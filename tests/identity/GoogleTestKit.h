@@ -18,6 +18,7 @@
 #include "platform/system/Browser.h"
 #include "platform/system/DeepLinks.h"
 #include "support/FakeGoogle.h"
+#include "support/LogMatchers.h"
 #include "support/OnlineTestBackend.h"
 #include "support/RealTimeWait.h"
 #include "support/WorldFixture.h"
@@ -67,6 +68,13 @@ protected:
         world.GetService<platform::OnlineServices>().UseBackend(backend);
     }
 
+    // No log line of the run may hold a token the provider issued or the test stored.
+    void TearDown() override {
+        std::vector<std::string> all = google.MintedTokens();
+        all.insert(all.end(), secrets.begin(), secrets.end());
+        test_support::ExpectNoSecretLogged(log(), all);
+    }
+
     GoogleAuth::SignInCallback Recorder() {
         return [this](bool success, std::optional<std::string> error, std::optional<UserInfo> user) {
             heard.push_back({success, std::move(error), std::move(user)});
@@ -95,7 +103,8 @@ protected:
             .dump();
     }
     std::string TokenJson(const std::string& idToken, const std::string& refresh = "refresh-1",
-                          const std::string& access = "access-1") const {
+                          const std::string& access = "access-1") {
+        secrets.insert(secrets.end(), {refresh, access});
         nlohmann::json json = {{"access_token", access},
                                {"expires_in", 3599},
                                {"id_token", idToken},
@@ -107,6 +116,7 @@ protected:
     // Stores a sign-in as an earlier run left it.
     void StoreSignIn(const std::string& clientId, const std::string& idToken,
                      const std::string& access = "old-access", const std::string& refresh = "old-refresh") {
+        secrets.insert(secrets.end(), {access, refresh});
         TokenResponse response;
         response.access_token = access;
         response.id_token = idToken;
@@ -124,6 +134,7 @@ protected:
         std::make_shared<test_support::OnlineTestBackend>(store);
     std::vector<std::string> opened;
     std::vector<Heard> heard;
+    std::vector<std::string> secrets;  // tokens the test handed out
 };
 
 }  // namespace google_test

@@ -99,8 +99,10 @@ TEST_F(SignInControllerTest, AFailedGoogleSignInOnlyShowsTheError) {
 }
 
 TEST_F(SignInControllerTest, ATokenTheCloudRefusesIsLoggedAndTheIntroStaysHidden) {
+    backend->FailNext(OnlineError::InvalidCredential, "The ID token was not accepted.",
+                      test_support::OnlineTestBackend::Kind::SignInWithGoogle);
     controller->SignIn();
-    ProviderSignsIn("Bo", {{"aud", "another-client"}});
+    ProviderSignsIn("Bo");
     ASSERT_TRUE(StepUntil([&] { return log().Count(LogLevel::Exception) > 0; }));
     EXPECT_EQ(output->text, "Hello, Bo!");
     EXPECT_FALSE(services().IsSignedIn());
@@ -108,15 +110,50 @@ TEST_F(SignInControllerTest, ATokenTheCloudRefusesIsLoggedAndTheIntroStaysHidden
     EXPECT_FALSE(video->IsPlaying());
 }
 
-TEST_F(SignInControllerTest, AStoredSignInIsRefreshedSoTheCloudGetsAFreshToken) {
-    StoreSignIn(google.clientId, google.MakeIdToken("sub-Cy", 3600));
-    google.AnswerToken(200, TokenJson(google.MakeIdToken("sub-Cy", 3600)));
-    google.AnswerUserInfo(200, UserJson("Cy"));
+TEST_F(SignInControllerTest, AnIdTokenForAnotherClientNeverReachesTheCloud) {
     controller->SignIn();
-    ASSERT_TRUE(StepUntil([&] { return video->IsPlaying(); }));
-    EXPECT_TRUE(services().IsSignedIn());
-    EXPECT_EQ(google.RequestsTo("/token").size(), 1u) << "one refresh";
-    EXPECT_TRUE(opened.empty());
+    ProviderSignsIn("Bo", {{"aud", "another-client"}});
+    ASSERT_TRUE(StepUntil([&] { return !output->text.empty(); }));
+    EXPECT_THAT(output->text, ::testing::HasSubstr("ID token was refused"));
+    EXPECT_EQ(controller->userName, "");
+    EXPECT_EQ(Example::idToken(), "none");
+    Settle();
+    EXPECT_FALSE(services().IsSignedIn());
+    EXPECT_TRUE(google.RequestsTo("/v1/userinfo").empty());
+}
+
+// One press runs one flow: a valid stored sign-in is reused without a refresh, an expired one is
+// refreshed; either way the cloud gets a valid ID token and the intro plays once.
+TEST_F(SignInControllerTest, AStoredSignInIsReusedOrRefreshedNeverBoth) {
+    const struct {
+        const char* label;
+        int64_t expiresIn;
+        size_t refreshes;
+    } cases[] = {{"valid", 3600, 0}, {"expired", 5, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        services().SignOut();
+        const size_t tokensBefore = google.RequestsTo("/token").size();
+        const size_t usersBefore = google.RequestsTo("/v1/userinfo").size();
+        int greetings = 0;
+        StoreSignIn(google.clientId, google.MakeIdToken("sub-Cy", c.expiresIn));
+        google.AnswerToken(200, TokenJson(google.MakeIdToken("sub-Cy", 3600)));
+        google.AnswerUserInfo(200, UserJson("Cy"));
+        controller->SignIn();
+        ASSERT_TRUE(StepUntil([&] {
+            if (output->text == "Hello, Cy!") {
+                ++greetings;
+                output->text.clear();
+            }
+            return services().IsSignedIn();
+        }));
+        Settle();
+        EXPECT_EQ(google.RequestsTo("/token").size() - tokensBefore, c.refreshes);
+        EXPECT_EQ(google.RequestsTo("/v1/userinfo").size() - usersBefore, 1u);
+        EXPECT_EQ(greetings, 1);
+        EXPECT_EQ(log().Count(LogLevel::Exception), 0u) << "no cloud sign-in failed";
+        EXPECT_TRUE(opened.empty());
+    }
 }
 
 TEST_F(SignInControllerTest, LinkingReportsSuccessAndAnAccountThatBelongsToAnotherPlayer) {

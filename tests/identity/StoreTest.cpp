@@ -15,6 +15,7 @@
 #include "platform/data/Files.h"
 #include "platform/purchasing/Purchasing.h"
 #include "platform/ui/Selectable.h"
+#include "support/FakeAppStore.h"
 #include "support/LogMatchers.h"
 
 using namespace platform;
@@ -23,42 +24,7 @@ using test_support::HasLogEntry;
 
 namespace {
 
-// A store that answers as told: a chosen receipt store, failures on request.
-class ScriptedStore : public AppStore {
-public:
-    std::string storeName = "GooglePlay";
-    long long expiryMillis = 0;  // the subscription payload's expiry
-    bool failOpen = false;
-    std::string openMessage;
-    bool failBuy = false;
-    std::string buyMessage;
-    int finished = 0;
-
-    Catalogue Open(const std::vector<ProductDefinition>&) override {
-        Catalogue c;
-        c.ok = !failOpen;
-        c.message = openMessage;
-        return c;
-    }
-    PurchaseAnswer Buy(const ProductDefinition& product) override {
-        PurchaseAnswer a;
-        if (failBuy) {
-            a.ok = false;
-            a.reason = PurchaseFailureReason::PaymentDeclined;
-            a.message = buyMessage;
-            return a;
-        }
-        a.transaction.transactionId = "t" + std::to_string(++bought);
-        const std::string payload = "{\"productId\":\"" + product.id +
-                                    "\",\"expiryTimeMillis\":" + std::to_string(expiryMillis) + "}";
-        a.transaction.receipt = MakeReceipt(storeName, a.transaction.transactionId, payload);
-        return a;
-    }
-    void Finish(const ProductDefinition&, const std::string&) override { ++finished; }
-
-private:
-    int bought = 0;
-};
+using ScriptedStore = test_support::FakeAppStore;
 
 class StoreTest : public persistence_test::OnlineWorld {
 protected:
@@ -100,10 +66,12 @@ TEST_F(StoreTest, BoostPacksAddFiveAndAreSaved) {
     EXPECT_EQ(tracker->boost1amount, 3) << "the card restored the purchases when it started";
     EXPECT_EQ(card->powerup1amount->text, "3");
 
+    // A pack counts once its save has landed; the second waits for that (a store refuses a second
+    // purchase of a product while the first is pending).
     card->BuyPowerUp1();
-    Step(2);
+    Step(5);
     card->BuyPowerUp1();
-    Step(3);
+    Step(5);
     EXPECT_EQ(tracker->boost1amount, 13);
     EXPECT_EQ(card->powerup1amount->text, "13");
     EXPECT_EQ(Stored({"iap_boost1"})["iap_boost1"], "13");
@@ -227,10 +195,39 @@ TEST_F(StoreTest, DesktopStoreKeepsOwnedTiersAndGrantsAPaymentLeftUngranted) {
     EXPECT_TRUE(tier->hasReceipt);
     EXPECT_TRUE(DesktopStore(folder).Open({{"powerup", ProductType::Consumable}}).unfinished.empty());
 
-    // A damaged file is kept aside rather than overwritten.
-    ASSERT_TRUE(Files::WriteAllText(folder / DesktopStore::kFileName, "{not json"));
-    DesktopStore damaged(folder);
-    EXPECT_TRUE(Files::Exists(folder / (std::string(DesktopStore::kFileName) + ".corrupt")));
+}
+
+TEST_F(StoreTest, ADamagedPurchaseEntryIsSetAsideAloneAndTheOtherPurchasesStay) {
+    const std::filesystem::path folder = world.PersistentDataPath();
+    const std::filesystem::path file = folder / DesktopStore::kFileName;
+    const nlohmann::json good = {{"transactionId", "t1"}, {"receipt", "{}"}};
+    const nlohmann::json doc = {
+        {"owned", {{"support_project1", good}, {"support_project2", {{"transactionId", 7}}}, {"support_project3", good}}},
+        {"unfinished", {{{"product", "powerup"}, {"transactionId", "t2"}, {"receipt", "{}"}}, "garbage"}}};
+    ASSERT_TRUE(Files::WriteAllText(file, doc.dump()));
+    const std::vector<ProductDefinition> products = {{"support_project1", ProductType::Subscription},
+                                                     {"support_project2", ProductType::Subscription},
+                                                     {"support_project3", ProductType::Subscription},
+                                                     {"powerup", ProductType::Consumable}};
+    {
+        DesktopStore store(folder);
+        const auto catalogue = store.Open(products);
+        EXPECT_EQ(catalogue.owned.size(), 2u);
+        EXPECT_TRUE(catalogue.owned.count("support_project1") && catalogue.owned.count("support_project3"));
+        ASSERT_EQ(catalogue.unfinished.size(), 1u);
+        EXPECT_EQ(catalogue.unfinished[0].second.transactionId, "t2");
+    }
+    const auto aside = nlohmann::json::parse(*Files::ReadAllText(folder / DesktopStore::kDamagedFileName));
+    ASSERT_EQ(aside.size(), 2u) << "the two damaged entries, and nothing else";
+    EXPECT_EQ(aside[0]["owned"], "support_project2");
+    EXPECT_EQ(aside[1]["unfinished"], "garbage");
+    EXPECT_EQ(DesktopStore(folder).Open(products).owned.size(), 2u) << "the file itself no longer holds them";
+    EXPECT_THAT(world.GetLog(), HasLogContaining(LogLevel::Error, "2 damaged entries"));
+
+    // A file that is not JSON at all cannot be told apart: kept aside whole rather than overwritten.
+    ASSERT_TRUE(Files::WriteAllText(file, "{not json"));
+    DesktopStore unreadable(folder);
+    EXPECT_EQ(*Files::ReadAllText(folder / (std::string(DesktopStore::kFileName) + ".corrupt")), "{not json");
 }
 
 TEST_F(StoreTest, CardsAreBuiltFromTheListsWithTheirButtons) {

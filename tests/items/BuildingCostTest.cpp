@@ -1,5 +1,7 @@
 // Building parts through the HUD: the part menu shows a part's cost, the cost menu's build button
 // selects it, and the validate button charges the cost before the part is placed.
+#include <functional>
+
 #include "ItemTestKit.h"
 #include "base/buildings/BuildingHooks.h"
 #include "items/crafting/BuildingMaterials.h"
@@ -127,6 +129,71 @@ TEST_F(BuildingCostTest, NothingIsTakenForAPartThatCannotStandWhereItIsAimed) {
     buttons->VirtualValidateBuildingAction();  // the first wall stands there now
     EXPECT_EQ(Placed(), 1u);
     EXPECT_EQ(backpack->slots[0]->amount, 3);
+}
+
+TEST_F(BuildingCostTest, TheCostIsPaidOncePerPartPlacedAndNeverForAnythingElse) {
+    backpack->slots[0]->AddUnits(*wood, 10);
+    ChooseForPlacing("Wall");
+    struct Step_ {
+        const char* what;
+        std::function<void()> act;
+        size_t placed;
+        int woodLeft;
+    };
+    Camera* camera = Camera::Main(world);
+    const Step_ steps[] = {
+        {"two presses in one frame place one wall",
+         [&] {
+             buttons->VirtualValidateBuildingAction();
+             buttons->VirtualValidateBuildingAction();
+         },
+         1, 7},
+        {"removing it costs nothing",
+         [&] {
+             buttons->DestructionMode();
+             Step();
+             buttons->VirtualValidateBuildingAction();
+         },
+         0, 7},
+        {"after Cancel nothing is placed or paid",
+         [&] {
+             buttons->CancelMode();
+             Step();
+             buttons->VirtualValidateBuildingAction();
+         },
+         0, 7},
+        {"with nothing aimed nothing is placed or paid",
+         [&] {
+             buttons->PlacementMode();
+             Step();
+             camera->transform().LookAt(glm::vec3(0, 10, 0));
+             buttons->VirtualValidateBuildingAction();
+         },
+         0, 7},
+        {"aimed again, a wall is placed and paid",
+         [&] {
+             camera->transform().LookAt(glm::vec3(0));
+             Step();
+             buttons->VirtualValidateBuildingAction();
+         },
+         1, 4},
+        {"picking it up to move it and putting it down again is paid once, when it was placed",
+         [&] {
+             buttons->EditionMode();
+             Step();
+             buttons->VirtualValidateBuildingAction();
+             Step();
+             buttons->VirtualValidateBuildingAction();
+         },
+         1, 4},
+    };
+    for (const Step_& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        Step();
+        EXPECT_EQ(Placed(), s.placed);
+        EXPECT_EQ(backpack->slots[0]->amount, s.woodLeft);
+    }
 }
 
 }  // namespace

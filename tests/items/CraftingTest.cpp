@@ -53,11 +53,19 @@ protected:
         Step();
         return station;
     }
-    Item1* Craftable(const std::string& id, std::vector<std::pair<Item1*, int>> recipe,
-                     float seconds = 1.0f) {
-        Item1* item = MakeItem(world, id);
+    // A craftable item as the station's list names it, and its template in the catalogue (what every
+    // crafted record is made from), with the same stacking.
+    Item1* Craftable(const std::string& id, std::vector<std::pair<Item1*, int>> recipe, float seconds = 1.0f,
+                     int maxAmountStack = 10) {
+        Item1* item = MakeItem(world, id, 1, maxAmountStack);
         for (auto [material, amount] : recipe) item->recipe.push_back({material, amount});
         item->craftingTime = seconds;
+        world.Templates().Register(id, [id, maxAmountStack](GameObject& root) {
+            auto* made = root.AddComponent<Item1>();
+            made->id = id;
+            made->maxAmountStack = maxAmountStack;
+        });
+        catalogue->items.emplace_back(world.Prototype(id));
         return item;
     }
     void Put(Crafting& station, int slot, Item1& material, int units) {
@@ -99,8 +107,11 @@ TEST_F(CraftingTest, ABatchTakesItsMaterialsAfterTheCraftingTimeAndAddsTheItems)
     EXPECT_FALSE(station->loadingBarParent->activeSelf());
     EXPECT_THAT(Ids(*station->inventory), ElementsAre("wood", "plank", "", ""));
     EXPECT_THAT(Amounts(*station->inventory), ElementsAre(4, 2, 0, 0));
-    EXPECT_EQ(station->inventory->slots[1]->item.Get(), plank);  // the recipe's own record
-    EXPECT_FLOAT_EQ(station->slider->GetMaxValue(), 0.0f);       // counted again: no stone left
+    Item1* made = station->inventory->slots[1]->item.Get();
+    EXPECT_NE(made, plank) << "a new record";
+    EXPECT_EQ(made->gameObject().TemplateName(), "plank");
+    EXPECT_FALSE(made->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(station->slider->GetMaxValue(), 0.0f);  // counted again: no stone left
 }
 
 TEST_F(CraftingTest, TheBatchLimitFollowsTheMaterialsAndUpgradesMakeOne) {
@@ -130,6 +141,154 @@ TEST_F(CraftingTest, TheBatchLimitFollowsTheMaterialsAndUpgradesMakeOne) {
         EXPECT_EQ(station->GetMaxCrafts(), c.expected);
     }
     EXPECT_THAT(log(), HasLogEntry(LogLevel::Info, "not enough materials on the inventory"));
+}
+
+TEST_F(CraftingTest, ASecondPressWhileABatchRunsDoesNothing) {
+    Item1* stick = Craftable("stick", {{wood, 2}});
+    Crafting* station = MakeStation("Workbench", {stick});
+    Put(*station, 0, *wood, 8);
+    station->ShowRecipe(*stick);
+    station->slider->SetValue(2.0f);
+    station->Craft();
+    StepSeconds(0.5);
+    for (int press = 0; press < 3; ++press) station->Craft();
+    StepSeconds(2.0);
+    EXPECT_THAT(Ids(*station->inventory), ElementsAre("wood", "stick", "", ""));
+    EXPECT_THAT(Amounts(*station->inventory), ElementsAre(4, 2, 0, 0)) << "8 wood = 4 left + 2 sticks of 2";
+    int refusals = 0;
+    for (const LogEntry& entry : log().Entries())
+        refusals += entry.text.find("is still busy") != std::string::npos;
+    EXPECT_EQ(refusals, 1);
+}
+
+// Units are conserved in every case: what the stock held = what is left + what the crafted items cost.
+TEST_F(CraftingTest, ABatchIsSizedToWhatTheStockPaysForAndCanHold) {
+    struct Case {
+        const char* what;
+        int woodWorth;       // what one pickup of wood brings
+        int woodHeld;        // in slot 0
+        int cost;            // wood per crafted unit
+        int fullOtherSlots;  // slots from 1 on filled with stone
+        int outputStack;     // of the crafted item
+        int requested;
+        int made;
+        int woodLeft;
+    };
+    const Case cases[] = {
+        {"room for all", 1, 10, 3, 0, 10, 3, 3, 1},
+        {"the remainder goes back in exact units", 4, 9, 3, 0, 10, 2, 2, 3},
+        {"one output slot left after paying", 1, 6, 1, 2, 1, 3, 1, 5},
+        {"paying everything frees the slot for the output", 1, 6, 3, 3, 10, 2, 2, 0},
+        {"no room at all", 1, 6, 1, 3, 1, 1, 0, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log().Clear();
+        Item1* logs = MakeItem(world, "wood", c.woodWorth, 10);
+        const std::string id = "tool" + std::to_string(&c - cases);
+        Item1* tool = Craftable(id, {{logs, c.cost}}, 1.0f, c.outputStack);
+        tool->itemName = "Spade";
+        Crafting* station = MakeStation("Workbench", {tool});
+        Put(*station, 0, *logs, c.woodHeld);
+        for (int i = 1; i <= c.fullOtherSlots; ++i) Put(*station, i, *stone, 10);
+        station->ShowRecipe(*tool);
+        station->slider->SetValue(static_cast<float>(c.requested));
+        station->Craft();
+        StepSeconds(1.1);
+        int woodLeft = 0, made = 0, stones = 0;
+        for (const auto& slot : station->inventory->slots) {
+            if (!slot->item) continue;
+            if (slot->item->id == "wood") woodLeft += slot->amount;
+            if (slot->item->id == id) made += slot->amount;
+            if (slot->item->id == "stone") stones += slot->amount;
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(woodLeft, c.woodLeft);
+        EXPECT_EQ(woodLeft + made * c.cost, c.woodHeld);
+        EXPECT_EQ(stones, 10 * c.fullOtherSlots);
+        if (c.made < c.requested) {
+            EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Warning, "'Spade'"))
+                << "the player is told";
+        }
+        world.DestroyImmediate(&station->transform().GetParent()->gameObject());
+    }
+}
+
+TEST_F(CraftingTest, MaterialsTakenAwayDuringABatchAreNotPaidAgain) {
+    Item1* stick = Craftable("stick", {{wood, 2}});
+    Crafting* station = MakeStation("Workbench", {stick});
+    Inventory1* backpack = MakeInventory(world, nullptr, 1, "Backpack");
+    Put(*station, 0, *wood, 4);
+    station->ShowRecipe(*stick);
+    station->slider->SetValue(2.0f);
+    station->Craft();
+    StepSeconds(0.5);
+    // Half the wood goes back to the player's backpack while the batch runs.
+    station->inventory->slots[0]->amount = 2;
+    backpack->slots[0]->AddUnits(*wood, 2);
+    StepSeconds(1.0);
+    EXPECT_THAT(Ids(*station->inventory), ElementsAre("stick", "", "", ""));
+    EXPECT_THAT(Amounts(*station->inventory), ElementsAre(1, 0, 0, 0))
+        << "one stick, paid by the 2 wood left";
+    EXPECT_EQ(backpack->slots[0]->amount, 2);
+    EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Warning, "Made 1 of 2"));
+}
+
+TEST_F(CraftingTest, CraftingLeavesTheRecipeRecordAndTheCatalogueAsTheyWere) {
+    Item1* stick = Craftable("stick", {{wood, 1}});
+    stick->amount = 3;
+    Crafting* station = MakeStation("Workbench", {stick});
+    Put(*station, 0, *wood, 2);
+    station->ShowRecipe(*stick);
+    station->slider->SetValue(2.0f);
+    station->Craft();
+    StepSeconds(1.1);
+    const Item1* prototype = world.Prototype("stick")->GetComponent<Item1>();
+    EXPECT_EQ(stick->amount, 3);
+    EXPECT_EQ(prototype->amount, 1);
+    Item1* made = station->inventory->slots[0]->item.Get();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, stick);
+    EXPECT_NE(made, prototype);
+    EXPECT_EQ(station->inventory->slots[0]->amount, 2);
+}
+
+TEST_F(CraftingTest, ClosingTheStationDuringABatchEndsItAndItWorksWhenReopened) {
+    Item1* stick = Craftable("stick", {{wood, 2}});
+    Crafting* station = MakeStation("Workbench", {stick});
+    Put(*station, 0, *wood, 4);
+    station->ShowRecipe(*stick);
+    station->Craft();
+    StepSeconds(0.5);
+    station->gameObject().SetActive(false);
+    StepSeconds(1.0);
+    EXPECT_FALSE(station->blockInput->activeSelf());
+    EXPECT_FALSE(station->loadingBarParent->activeSelf());
+    EXPECT_FLOAT_EQ(station->recipeTimer, 0.0f);
+    EXPECT_THAT(Amounts(*station->inventory), ElementsAre(4, 0, 0, 0)) << "nothing made, nothing taken";
+
+    station->gameObject().SetActive(true);
+    station->Craft();
+    StepSeconds(0.5);
+    EXPECT_THAT(Amounts(*station->inventory), ElementsAre(4, 0, 0, 0)) << "a full batch time again";
+    StepSeconds(0.6);
+    EXPECT_THAT(Ids(*station->inventory), ElementsAre("wood", "stick", "", ""));
+    EXPECT_THAT(Amounts(*station->inventory), ElementsAre(2, 1, 0, 0));
+}
+
+TEST_F(CraftingTest, AnItemMissingFromTheCatalogueTakesNoMaterials) {
+    Item1* relic = MakeItem(world, "relic");
+    relic->recipe = {{wood, 1}};
+    relic->craftingTime = 1.0f;
+    Crafting* station = MakeStation("Workbench", {relic});
+    Put(*station, 0, *wood, 3);
+    station->ShowRecipe(*relic);
+    station->Craft();
+    EXPECT_FALSE(station->BatchRunning());
+    StepSeconds(1.1);
+    EXPECT_THAT(Ids(*station->inventory), ElementsAre("wood", "", "", ""));
+    EXPECT_THAT(Amounts(*station->inventory), ElementsAre(3, 0, 0, 0));
+    EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Error, "No item with id 'relic'"));
 }
 
 TEST_F(CraftingTest, ACraftedToolIsItsOwnCopyOfTheCatalogueTemplate) {

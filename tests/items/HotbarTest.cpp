@@ -1,4 +1,6 @@
 // The hotbar: selection, consuming and dropping.
+#include <functional>
+
 #include "HotbarTestKit.h"
 
 using namespace hotbar_test;
@@ -96,6 +98,91 @@ TEST_F(HotbarUseTest, KeyGDropsOneLocalStoneInFrontOfThePlayer) {
     Step(5);
     EXPECT_TRUE(Copies(1, "Stone").empty());       // only this client has it
     EXPECT_EQ(carrier->refreshes.front(), false);  // the hand is emptied first
+}
+
+TEST_F(HotbarUseTest, ADroppedUnitPickedUpAgainGivesBackExactlyOneUnit) {
+    struct Case {
+        const char* what;
+        std::function<void()> drop;
+    };
+    const Case cases[] = {
+        {"key G", [&] { Press(KeyCode::G); }},
+        {"the drop by index", [&] { hotbar->DropMaterial(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Eight stones, each stone in the world worth four.
+        Hold(0, "stone", 8, [](GameObject& go) { go.GetComponent<Item1>()->amount = 4; });
+        c.drop();
+        ASSERT_EQ(hotbar->slots[0]->amount, 7);
+        const auto dropped = Copies(0, "Stone");
+        ASSERT_EQ(dropped.size(), 1u);
+        dropped[0]->GetComponent<Item1>()->Interact(*player);
+        EXPECT_EQ(hotbar->slots[0]->amount, 8);
+        EXPECT_FALSE(dropped[0]->activeSelf());
+        hotbar->slots[0]->Clear();
+        W().DestroyImmediate(dropped[0]);
+    }
+}
+
+TEST_F(HotbarUseTest, ALocalCopyOfANetworkedTemplateIsPickedUpWithoutARemoteCall) {
+    Hold(0, "bottle", 1, [](GameObject& go) {
+        auto* drink = go.AddComponent<Consumable1>();
+        drink->type = Consumable1::ConsumableType::drink;
+    });
+    hotbar->DropItem();
+    const auto bottles = Copies(0, "Bottle");
+    ASSERT_EQ(bottles.size(), 1u);
+    bottles[0]->GetComponent<Item1>()->Interact(*player);
+    Step(3);
+    EXPECT_FALSE(bottles[0]->activeSelf());
+    EXPECT_EQ(hotbar->slots[0]->item.Get(), bottles[0]->GetComponent<Item1>());
+    EXPECT_THAT(W().GetLog(), HasLogEntry(LogLevel::Info, "No view, normal hiding item"));
+    EXPECT_THAT(W().GetLog(), test_support::HasNoEntriesOf(LogLevel::Error));
+}
+
+TEST_F(HotbarUseTest, KeyCAndTheConsumeButtonUseAConsumableAlike) {
+    struct Kind {
+        const char* what;
+        Consumable1::ConsumableType type;
+        bool emptyContainer;
+    };
+    const Kind kinds[] = {
+        {"food", Consumable1::ConsumableType::food, false},
+        {"a potion without level icons", Consumable1::ConsumableType::potion, false},
+        {"an empty drink container", Consumable1::ConsumableType::drink, true},
+    };
+    for (bool button : {false, true}) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(button ? "button, " : "key C, ") + k.what);
+            vitals->health = vitals->hunger = vitals->thrist = 50.0f;
+            Hold(0, "snack", 2, [&](GameObject& go) {
+                auto* consumable = go.AddComponent<Consumable1>();
+                consumable->type = k.type;
+                consumable->amount = 15.0f;
+                if (k.emptyContainer) {
+                    for (int i = 0; i < 3; ++i) consumable->icons.push_back(Sprite::Create("level"));
+                    consumable->canConsume = false;
+                }
+            });
+            auto use = [&] {
+                if (button) {
+                    hotbar->Consume();
+                } else {
+                    Press(KeyCode::C);
+                }
+            };
+            use();
+            use();
+            // Two uses: a unit and its need each time, or nothing from an empty container.
+            EXPECT_EQ(hotbar->slots[0]->amount, k.emptyContainer ? 2 : 0);
+            EXPECT_EQ(hotbar->slots[0]->IsEmpty(), !k.emptyContainer);
+            EXPECT_FLOAT_EQ(vitals->hunger + vitals->thrist + vitals->health,
+                            k.emptyContainer ? 150.0f : 180.0f);
+            hotbar->slots[0]->Clear();
+        }
+    }
+    EXPECT_THAT(W().GetLog(), test_support::HasNoEntriesOf(LogLevel::Error));
 }
 
 TEST_F(HotbarUseTest, KeyGDropsAToolForTheWholeRoomAtItsLevel) {

@@ -28,15 +28,18 @@ using namespace items_test;
 using test_support::RoomOfWorlds;
 
 // The item templates of the catalogue, the same on both devices: stones and bottles are dropped as
-// local copies, pickaxes and turrets for the whole room.
+// local copies, pickaxes and turrets for the whole room. A stone lying in the world is worth 4 units;
+// the bottle template carries a network view, as networked scene items do.
 inline void RegisterItemTemplates(World& w) {
     w.Templates().Register("Stone", [](GameObject& root) {
         auto* item = root.AddComponent<Item1>();
         item->id = "stone";
+        item->amount = 4;
         item->maxAmountStack = 10;
         root.AddComponent<BoxCollider>(glm::vec3(0.2f));
     });
     w.Templates().Register("Bottle", [](GameObject& root) {
+        root.AddComponent<net::NetworkView>();
         auto* item = root.AddComponent<Item1>();
         item->id = "bottle";
         item->canBeStacked = false;

@@ -1,4 +1,7 @@
 // Mining resources: hits, ejections, running out, respawning and the registry of mined kinds.
+#include <functional>
+#include <limits>
+
 #include "ItemTestKit.h"
 #include "items/ToolStats.h"
 #include "items/mining/GlobalResourcesMined.h"
@@ -123,6 +126,66 @@ TEST_F(MiningTest, AFiniteResourceRunsOutOnItsLastEjectionAndComesBack) {
     EXPECT_TRUE(tree->visual->activeSelf());
     EXPECT_TRUE(tree->col->enabled());
     EXPECT_EQ(tree->currentAmount, 2);
+}
+
+TEST_F(MiningTest, AFinishedVeinGivesItsDropsOnce) {
+    // A second miner with the same kind of tool, as the companion robot is.
+    GameObject* robotObject = world.CreateGameObject("Robot");
+    auto* robot = robotObject->AddComponent<TestCharacterController>();
+    robot->isAI = true;
+    robot->otherInventory = MakeInventory(world, nullptr, 1, "RobotHand");
+    HoldTool(ToolStats::ToolType::pickaxe, 5.5f);  // one hit asks for five ejections
+    robot->otherInventory->slots[0]->AddUnits(*miner->otherInventory->slots[0]->item, 1);
+    Step();
+    struct Case {
+        const char* what;
+        std::function<void(Resource&)> afterwards;
+    };
+    const Case cases[] = {
+        {"the rest of the finishing hit", [](Resource&) {}},
+        {"its own timer while hidden", [&](Resource&) { StepSeconds(2.0); }},
+        {"later hits by the player and the robot",
+         [&](Resource& vein) {
+             Hit(vein, 2);
+             vein.Interact(robot->gameObject());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = Ores();
+        Resource* vein = MakeResource("vein", 1.0f, [&](Resource& r) {
+            r.isFinite = true;
+            r.amountResource = 1;  // two ejections in all
+            r.canRespawn = true;
+            r.respawnTime = 100.0f;
+            r.ejectsMaterialAutomatically = true;
+            r.ejectMaterialAutomaticallyTime = 0.5f;
+            r.needsToolToBeMined = true;
+            r.toolNeeded = MakeItem(world, "pickaxe");
+        });
+        Hit(*vein);
+        EXPECT_TRUE(vein->isFinished);
+        c.afterwards(*vein);
+        EXPECT_EQ(Ores() - before, 2u);
+        world.DestroyImmediate(&vein->gameObject());
+    }
+}
+
+TEST_F(MiningTest, OneHitEjectsAtMostABoundedNumberOfTimes) {
+    Resource* rock = MakeResource("rock", 1.0f, [&](Resource& r) {
+        r.needsToolToBeMined = true;
+        r.toolNeeded = MakeItem(world, "pickaxe");
+    });
+    for (float speed : {1000.0f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(speed);
+        miner->otherInventory->slots[0]->Clear();
+        HoldTool(ToolStats::ToolType::pickaxe, speed);
+        const size_t before = Ores();
+        Hit(*rock);
+        EXPECT_EQ(Ores() - before, static_cast<size_t>(Resource::kMaxEjectionsPerHit));
+        EXPECT_FLOAT_EQ(rock->health, 1.0f);
+    }
+    EXPECT_THAT(world.GetLog(), HasLogContaining(LogLevel::Warning, "took more health than"));
 }
 
 TEST_F(MiningTest, AResourceThatCannotRespawnIsDestroyedAndOneEjectingOnDepletionDropsOnlyThen) {

@@ -150,6 +150,17 @@ TEST_F(SlotDragTest, DropsThatChangeNothing) {
     EXPECT_THAT(log(), HasNoEntriesOf(LogLevel::Error));
 }
 
+TEST_F(SlotDragTest, ASlotThatOnlyShowedAnItemHoldsItemsAgainOnceCleared) {
+    S(1).SetItemCrafting(*MakeItem(world, "recipe"), 1);
+    S(1).Clear();
+    Item1* stone = Fill(0, MakeItem(world, "stone"), 4);
+    Step();
+    DragSlot(0, 1);
+    EXPECT_EQ(S(1).item.Get(), stone);
+    EXPECT_EQ(S(1).amount, 4);
+    EXPECT_TRUE(S(0).IsEmpty());
+}
+
 TEST_F(SlotDragTest, AWearableSlotTakesOnlyItsType) {
     S(2).wearableOnly = true;
     S(2).weareableTypeAllowed = Weareable::WeareableType::backpack;

@@ -4,19 +4,19 @@
 #include <nlohmann/json.hpp>
 
 #include "items/Item1.h"
+#include "persistence/PersistenceTestUtil.h"
 #include "persistence/snapshot/DataGeneralSaving.h"
 #include "persistence/snapshot/LoadingData.h"
 #include "persistence/snapshot/ObjectIDInstantiate.h"
 #include "persistence/snapshot/SavingData.h"
 #include "persistence/snapshot/SavingTransformObject.h"
-#include "persistence/PersistenceTestUtil.h"
 #include "support/LogMatchers.h"
 
 using namespace platform;
+using nlohmann::json;
 using Pellindor::Saving::DataRobotSaving;
 using Pellindor::Saving::EnumChoiceTechUsed;
 using Pellindor::Saving::SavingTransformObject;
-using nlohmann::json;
 
 namespace {
 
@@ -172,6 +172,50 @@ TEST_F(WorldSnapshotTest, FailuresAreLoggedAndClearTheFlags) {
     Step(3);
     EXPECT_FALSE(loader->loadData);
     EXPECT_THAT(world.GetLog(), test_support::HasLogContaining(LogLevel::Info, "World snapshot not loaded"));
+}
+
+TEST_F(WorldSnapshotTest, ARecordThatCannotBeWrittenIsLoggedAndTheNextSaveRuns) {
+    SignIn();
+    GameObject* root = world.CreateGameObject("Snapshot");
+    auto* general = root->AddComponent<DataGeneralSaving>();
+    general->quest.push_back({"Find the \xff key", false, false});  // not UTF-8
+    auto* saver = root->AddComponent<SavingData>();
+    saver->obj = general;
+    saver->saveData = true;
+    Step(3);
+    EXPECT_FALSE(saver->saveData);
+    EXPECT_FALSE(saver->Saving());
+    EXPECT_THAT(world.GetLog(),
+                test_support::HasLogContaining(LogLevel::Error, "World snapshot not written"));
+    EXPECT_TRUE(Stored({"all"}).empty()) << "nothing half-written";
+
+    general->quest[0].questName = "Find the key";
+    saver->saveData = true;
+    Step(3);
+    EXPECT_FALSE(saver->saveData);
+    EXPECT_EQ(Stored({"all"})["all"], saver->data);
+}
+
+TEST_F(WorldSnapshotTest, AStoredValueThatIsNotASnapshotKeepsTheLastGoodOne) {
+    SignIn();
+    auto* loader = world.CreateGameObject("Snapshot")->AddComponent<LoadingData>();
+    const std::string good =
+        RecordWriter::ToJson(*world.CreateGameObject("Root")->AddComponent<DataGeneralSaving>());
+    Store({{"all", CloudValue(good)}});
+    loader->loadData = true;
+    Step(3);
+    ASSERT_EQ(loader->loadedData, good);
+    for (const char* stored : {"not a document", "{\"player\": {}}", "[1, 2]"}) {
+        SCOPED_TRACE(stored);
+        world.GetLog().Clear();
+        Store({{"all", CloudValue(std::string(stored))}});
+        loader->loadData = true;
+        Step(3);
+        EXPECT_FALSE(loader->loadData);
+        EXPECT_EQ(loader->loadedData, good);
+        EXPECT_THAT(world.GetLog(),
+                    test_support::HasLogContaining(LogLevel::Warning, "not a world snapshot"));
+    }
 }
 
 TEST_F(WorldSnapshotTest, InstanceIdLookUpFindsOnlyLiveActiveObjects) {

@@ -39,7 +39,8 @@ public:
         std::string body;
     };
 
-    std::string clientId = "test-client.example";
+    // With characters that would break an address written unescaped.
+    std::string clientId = "test-client&state=forged.example";
     std::string issuer = "https://accounts.example";
     std::string kid = "key-1";
 
@@ -105,7 +106,15 @@ public:
         claims.update(overrides);
         const std::string signedData = platform::IdToken::Base64UrlEncode(header.dump()) + "." +
                                        platform::IdToken::Base64UrlEncode(claims.dump());
-        return signedData + "." + platform::IdToken::Base64UrlEncode(Sign(signedData));
+        std::string token = signedData + "." + platform::IdToken::Base64UrlEncode(Sign(signedData));
+        std::lock_guard lock(mutex_);
+        minted_.push_back(token);
+        return token;
+    }
+    // Every ID token minted so far: secrets that no log line may hold.
+    std::vector<std::string> MintedTokens() const {
+        std::lock_guard lock(mutex_);
+        return minted_;
     }
 
     // Scripted answers, used in order; the last one keeps answering until another is scripted.
@@ -165,7 +174,12 @@ private:
         Received r;
         r.method = req.method;
         r.path = req.path;
-        for (const auto& [k, v] : req.params) r.query[k] = v;
+        // From the address only: the server's own parameters also hold a form body's fields.
+        if (const size_t mark = req.target.find('?'); mark != std::string::npos) {
+            httplib::Params query;
+            httplib::detail::parse_query_text(req.target.substr(mark + 1), query);
+            for (const auto& [k, v] : query) r.query[k] = v;
+        }
         r.authorization = req.get_header_value("Authorization");
         if (!req.body.empty()) {
             httplib::Params fields;
@@ -215,6 +229,7 @@ private:
     int certsStatus_ = 200;
     Script tokenAnswers_, userInfoAnswers_, revokeAnswers_;
     std::vector<Received> received_;
+    mutable std::vector<std::string> minted_;
 };
 
 }  // namespace test_support

@@ -1,5 +1,6 @@
 #include "base/buildings/Building.h"
 
+#include "items/IItemCarrier.h"
 #include "items/hotbar/GlobalItemDescription.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -47,6 +48,12 @@ void Building::Update() {
 }
 
 void Building::CloseInventory() { Close(true); }
+
+Inventory1* Building::UserInventory() const {
+    const Transform* user = interactingPlayer.Get();
+    const auto* carrier = user ? user->gameObject().GetComponent<IItemCarrier>() : nullptr;
+    return carrier ? carrier->CarriedInventory() : nullptr;
+}
 
 void Building::Close(bool hideDescription) {
     interacting = false;

@@ -30,6 +30,8 @@ public:
     // Opens the building for the player whose interaction object is `go`.
     void Interact(platform::GameObject& go) override;
     void CloseInventory();
+    // The hotbar of the player using the building, or nullptr.
+    Inventory1* UserInventory() const;
     void Upgrade();
     void GoBack();
 

@@ -21,31 +21,57 @@ void BuildingCostPartMenu::SelectBuildingPart(const std::string& buildingName) {
 }
 
 void ChargedBuildButtons::VirtualValidateBuildingAction() {
-    const BuildingPlacer* target = placer.Get();
+    BuildingPlacer* target = placer.Get();
     if (!target || target->SelectedPart().empty()) return;
-    const GameObject* part = world().GetService<BuildingPartRegistry>().GetByName(target->SelectedPart());
+    switch (target->Mode()) {
+        case BuildMode::Placement:
+            break;
+        case BuildMode::Edition:
+            // Picked up, the part goes back to placing; it was paid when it was first placed.
+            if (target->EditAimed()) ++pickedUp_[target->SelectedPart()];
+            return;
+        case BuildMode::Destruction:
+            target->RemoveAimed();
+            return;
+        case BuildMode::None:  // after Cancel
+            return;
+    }
+    const std::string partName = target->SelectedPart();
+    const GameObject* part = world().GetService<BuildingPartRegistry>().GetByName(partName);
     if (!part) return;
-    const auto* cost = part->GetComponent<BuildingMaterials>();
-    if (!cost) {
+    int& moving = pickedUp_[partName];
+    if (moving > 0) {
+        if (target->PlaceCurrentPreview()) --moving;
+        return;
+    }
+    if (!part->GetComponent<BuildingMaterials>()) {
         Debug::Log("WE CAN BUILD, NO MATERIALS NEEDED!");
-        BuildModeAction();
+        target->PlaceCurrentPreview();
         return;
     }
-    // Nobody pays for a part that then cannot stand where it is aimed.
-    if (target->Mode() == BuildMode::Placement && !target->CanPlace()) {
-        Debug::Log("The part cannot be placed here; nothing is taken.");
-        return;
-    }
+    PlacePaid(*target, *part);
+}
+
+// The cost is taken only once the part's place is found free, just before the part is made, so each
+// part placed is paid once and nothing is paid for a part that does not stand.
+bool ChargedBuildButtons::PlacePaid(BuildingPlacer& target, const GameObject& part) {
+    const auto* cost = part.GetComponent<BuildingMaterials>();
     Inventory1* inventory = playerInventory.Get();
     if (!inventory) {
-        Debug::LogError("The build controls have no player inventory to take '" + target->SelectedPart() +
+        Debug::LogError("The build controls have no player inventory to take '" + target.SelectedPart() +
                         "' from.");
-        return;
+        return false;
     }
-    if (cost->UseMaterials(*inventory)) {
+    bool asked = false;
+    const GameObject* placed = target.PlaceCurrentPreview([&] {
+        asked = true;
+        if (!cost->UseMaterials(*inventory)) {
+            Debug::Log("We don't have materials");
+            return false;
+        }
         Debug::Log("WE HAVE MATERIALS TO BUILD!");
-        BuildModeAction();
-    } else {
-        Debug::Log("We don't have materials");
-    }
+        return true;
+    });
+    if (!placed && !asked) Debug::Log("The part cannot be placed here; nothing is taken.");
+    return placed != nullptr;
 }

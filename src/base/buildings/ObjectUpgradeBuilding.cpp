@@ -7,7 +7,10 @@
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
+#include "items/PlayerNotice.h"
+#include "items/StockMove.h"
 #include "items/ToolStats.h"
+#include "items/crafting/StockPlan.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 
@@ -44,8 +47,12 @@ void ObjectUpgradeBuilding::Start() {
     }
 }
 
+std::string ObjectUpgradeBuilding::StationName() const {
+    return "Upgrade station '" + gameObject().GetName() + "'";
+}
+
 InventorySlot1* ObjectUpgradeBuilding::MakeSlot(Transform* parent) {
-    return MakeStationSlot(world(), inventorySlotGO, parent, "Upgrade station '" + gameObject().GetName() + "'");
+    return MakeStationSlot(world(), inventorySlotGO, parent, StationName());
 }
 
 void ObjectUpgradeBuilding::ShowRecipe(Item1& item) {
@@ -56,8 +63,8 @@ void ObjectUpgradeBuilding::ShowRecipe(Item1& item) {
 
 void ObjectUpgradeBuilding::InitRecipeMaterials(std::vector<MaterialAmount>& tallies) {
     const Item1* recipeItem = selectedRecipeItem.Get();
-    RecipeTally tally =
-        CountRecipe(recipeSlots, inventory.Get(), recipeItem, recipeItem ? &recipeItem->upgradeRecipe : nullptr);
+    RecipeTally tally = CountRecipe(recipeSlots, inventory.Get(), recipeItem,
+                                    recipeItem ? &recipeItem->upgradeRecipe : nullptr);
     tallies = std::move(tally.materials);
     canMakeMaterial = tally.canMake;
     maxItems = tally.maxItems;
@@ -70,6 +77,7 @@ int ObjectUpgradeBuilding::GetMaxCraftsUpgrade() {
 }
 
 void ObjectUpgradeBuilding::UpgradeTool() {
+    if (RefuseWhileBusy()) return;
     const InventorySlot1* upgradeSlot = slot.Get();
     Item1* item = upgradeSlot ? upgradeSlot->item.Get() : nullptr;
     if (!item) return;
@@ -78,17 +86,22 @@ void ObjectUpgradeBuilding::UpgradeTool() {
     if (GetMaxCraftsUpgrade() <= 0 || !canMakeMaterial) return;
     if (tool->IsMaxLevel()) return;
     CraftUpgrade();
-    tool->IncreaseLevel();
-    RefreshSlot();
 }
 
 void ObjectUpgradeBuilding::CraftUpgrade() {
+    if (RefuseWhileBusy()) return;
     std::vector<MaterialAmount> tallies;
     InitRecipeMaterials(tallies);
-    const Item1* recipeItem = selectedRecipeItem.Get();
+    if (!selectedRecipeItem) return;
+    if (canMakeMaterial) StartCrafting();
+}
+
+void ObjectUpgradeBuilding::StartCrafting() {
+    Item1* recipeItem = selectedRecipeItem.Get();
     if (!recipeItem) return;
-    recipeTime = recipeItem->craftingTime;
-    if (canMakeMaterial) StartCoroutine(StartCrafting(std::move(tallies)));
+    // The upgrade is the one counted now, whatever is put into the slot while it runs.
+    const Ref<Item1> upgraded = recipeItem;
+    StartBatch(recipeItem->craftingTime, [this, upgraded] { FinishUpgrade(upgraded); });
 }
 
 void ObjectUpgradeBuilding::RefreshSlot() {
@@ -101,103 +114,97 @@ void ObjectUpgradeBuilding::RefreshSlot() {
     }
 }
 
-Routine ObjectUpgradeBuilding::StartCrafting(std::vector<MaterialAmount> tallies) {
-    // The upgrade is the one counted now, whatever is put into the slot while it runs.
-    const Ref<Item1> recipeItem = selectedRecipeItem;
-    SetStationBusy(loadingBarParent, loadingBar, blockInput, true);
-    while (recipeTimer < recipeTime) {
-        recipeTimer += world().DeltaTime();
-        if (Image* bar = loadingBar.Get()) bar->SetFillAmount(std::min(recipeTimer / recipeTime, 1.0f));
-        NextFrame next;
-        co_await next;
-    }
-    recipeTimer = 0.0f;
-    SetStationBusy(loadingBarParent, loadingBar, blockInput, false);
-
+// Everything an upgrade makes is paid when the timer ends, from what the stock holds then; what the
+// stock no longer pays for is not made, so no level and no building is ever free.
+void ObjectUpgradeBuilding::FinishUpgrade(const Ref<Item1>& recipeItem) {
     Item1* item = recipeItem.Get();
-    if (!item) {
-        Debug::LogError("The item being upgraded at '" + gameObject().GetName() +
-                        "' went away; nothing taken.");
-        co_return;
-    }
-    TakeMaterials(tallies, *item);
-    Output(*item);
-}
-
-void ObjectUpgradeBuilding::TakeMaterials(std::vector<MaterialAmount>& tallies, const Item1& recipeItem) {
     Inventory1* stock = inventory.Get();
-    if (!stock) return;
-    // Counted again now: what was added or taken while the timer ran is neither lost nor made twice.
-    CountInStock(*stock, tallies);
-    for (size_t i = 0; i < tallies.size() && i < recipeItem.upgradeRecipe.size(); ++i) {
-        tallies[i].Amount = std::max(tallies[i].Amount - recipeItem.upgradeRecipe[i].amount, 0);
+    if (!item || !stock) {
+        Debug::LogError("The item being upgraded at " + StationName() + " went away; nothing taken.");
+        return;
     }
-    KeepOnlyRemainders(*stock, tallies);
+    StockPlan payment(stock->slots);
+    if (!payment.Pay(item->upgradeRecipe, 1)) {
+        TellPlayer(world(),
+                   "The materials for '" + item->itemName + "' are no longer there; nothing was upgraded.");
+        return;
+    }
+    const Building* building = BuildingOf(*item);
+    if (!building) {
+        LevelUpTool(*item, payment);
+    } else if (building->isUpgrade) {
+        ReplaceBuilding(*item, payment);
+    } else {
+        MakeBuilding(*item, payment);
+    }
 }
 
-void ObjectUpgradeBuilding::Output(Item1& recipeItem) {
-    const Building* building = BuildingOf(recipeItem);
-    if (!building) {
-        RefreshSlot();
+void ObjectUpgradeBuilding::LevelUpTool(Item1& item, const StockPlan& payment) {
+    const InventorySlot1* upgradeSlot = slot.Get();
+    auto* tool = item.GetComponent<ToolStats>();
+    if (!upgradeSlot || upgradeSlot->item.Get() != &item || !tool || tool->levelStats.empty() ||
+        tool->IsMaxLevel()) {
+        TellPlayer(world(),
+                   "'" + item.itemName + "' is no longer ready in the upgrade slot; nothing was upgraded.");
         return;
     }
-    if (building->isUpgrade) {
-        ReplaceBuilding(recipeItem);
+    payment.Commit();
+    tool->IncreaseLevel();
+    RefreshSlot();
+}
+
+void ObjectUpgradeBuilding::MakeBuilding(Item1& item, const StockPlan& payment) {
+    Inventory1* stock = inventory.Get();
+    const GameObject* entry = CatalogueEntryFor(item.id);
+    const Item1* kind = entry ? entry->GetComponent<Item1>() : nullptr;
+    if (!kind) return;  // logged; nothing taken
+    StockPlan room(stock->slots);
+    if (!room.Pay(item.upgradeRecipe, 1) || !room.Store(*kind, 1)) {
+        TellPlayer(world(), "No room for '" + item.itemName + "'; nothing was built.");
         return;
     }
-    recipeItem.amount = 1;
-    const GameItems* catalogue = GameItems::Instance();
-    const GameObject* entry = catalogue ? catalogue->GetItemByID(recipeItem.id) : nullptr;
-    GameObject* copy = entry ? world().Instantiate(*entry, glm::vec3(0.0f), glm::quat(1, 0, 0, 0)) : nullptr;
+    GameObject* copy = world().Instantiate(*entry, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     Item1* made = copy ? copy->GetComponent<Item1>() : nullptr;
     if (!made) {
-        Debug::LogError("The building '" + recipeItem.id + "' could not be made from the catalogue.");
+        Debug::LogError("The building '" + item.id +
+                        "' could not be made from the catalogue; nothing taken.");
         return;
     }
     copy->SetActive(false);
-    Inventory1* stock = inventory.Get();
-    if (stock && !stock->AddMaterial(*made)) {
-        Debug::LogWarning("Upgrade station '" + gameObject().GetName() + "' had no room for '" + made->id +
-                          "'.");
-    }
+    made->amount = 1;
+    payment.Commit();
+    stock->StoreUnits(*made, 1);
 }
 
-void ObjectUpgradeBuilding::ReplaceBuilding(const Item1& recipeItem) {
-    const GameItems* catalogue = GameItems::Instance();
-    const GameObject* entry = catalogue ? catalogue->GetItemByID(recipeItem.id) : nullptr;
+void ObjectUpgradeBuilding::ReplaceBuilding(Item1& item, const StockPlan& payment) {
+    const GameObject* entry = CatalogueEntryFor(item.id);
     GameObject* upgraded =
         entry ? world().Instantiate(*entry, transform().GetPosition(), transform().GetRotation()) : nullptr;
     if (!upgraded) {
-        Debug::LogError("The upgrade '" + recipeItem.id + "' could not be made; '" + gameObject().GetName() +
-                        "' stays.");
+        Debug::LogError("The upgrade '" + item.id + "' could not be made; '" + gameObject().GetName() +
+                        "' stays and nothing is taken.");
         return;
     }
+    payment.Commit();
     upgraded->transform().SetParent(transform().GetParent());
 
-    Inventory1* from = inventory.Get();
+    const auto* old = GetComponent<Building>();
+    Transform* user = old ? old->interactingPlayer.Get() : nullptr;
+    Inventory1* playerInventory = old ? old->UserInventory() : nullptr;
     auto* station = upgraded->GetComponentInChildren<ObjectUpgradeBuilding>(true);
     Inventory1* to = station ? station->inventory.Get() : nullptr;
-    if (from && !to) {
-        Debug::LogError("The upgrade '" + recipeItem.id +
-                        "' has no upgrade station; the materials stay behind.");
-    }
-    if (from && to) {
-        to->Init(-1);
-        for (size_t i = 0; i < from->slots.size(); ++i) {
-            InventorySlot1* source = from->slots[i].Get();
-            if (!source || source->amount <= 0) continue;
-            InventorySlot1* target = i < to->slots.size() ? to->slots[i].Get() : nullptr;
-            if (!target) {
-                Debug::LogError("The upgraded station has no slot " + std::to_string(i) +
-                                "; its contents stay behind.");
-                continue;
-            }
-            target->CopySlot(*source);
-        }
-    }
+    if (to) to->Init(-1);
+    const glm::vec3 dropAt = transform().GetPosition() + glm::vec3(0.0f, 1.0f, 0.0f);
+    const std::vector<Ref<InventorySlot1>> none;
+    MoveIntoReplacement(world(), inventory->slots, to ? to->slots : none, playerInventory, dropAt);
+    const std::vector<Ref<InventorySlot1>> oldSlot{slot};
+    const std::vector<Ref<InventorySlot1>> newSlot{station ? station->slot : Ref<InventorySlot1>()};
+    MoveIntoReplacement(world(), oldSlot, newSlot, playerInventory, dropAt);
+    // The new station has not flagged its upgrade slot yet, so it is shown the moved tool's recipe here.
+    if (Item1* tool = station && station->slot ? station->slot->item.Get() : nullptr)
+        station->ShowRecipe(*tool);
 
-    const auto* old = GetComponent<Building>();
     auto* next = upgraded->GetComponent<Building>();
-    if (old && old->interactingPlayer && next) next->Interact(old->interactingPlayer->gameObject());
+    if (user && next) next->Interact(user->gameObject());
     world().Destroy(&gameObject());
 }

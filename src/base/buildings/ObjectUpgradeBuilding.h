@@ -3,20 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/async/Routine.h"
 #include "items/crafting/RecipeTally.h"
-#include "platform/core/Component.h"
+#include "items/crafting/TimedStation.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
 
 class Inventory1;
 class InventorySlot1;
 class Item1;
+class StockPlan;
 
 // The tool-upgrade station on a building's root object. A tool put into its upgrade slot shows its
-// upgrade recipe; the upgrade button raises the tool's level at once and takes the recipe's materials
-// from the station's own inventory when the timer ends. Upgradable buildings are made here too.
-class ObjectUpgradeBuilding : public platform::Component {
+// upgrade recipe; the upgrade button starts a timed upgrade, and when the timer ends the recipe's
+// materials are taken from the station's own inventory and the tool gains its level, only if the stock
+// still pays for it and the tool is still in the slot. Buildings are made here too: into the stock, or
+// an upgraded building that replaces this one and takes over everything it held.
+class ObjectUpgradeBuilding : public TimedStation {
 public:
     static constexpr int kNoLimit = RecipeTally::kNoLimit;
     using MaterialAmount = ::MaterialAmount;
@@ -30,11 +32,6 @@ public:
     std::vector<platform::Ref<InventorySlot1>> recipeSlots;
     platform::Ref<Inventory1> inventory;  // the materials
     platform::Ref<Item1> selectedRecipeItem;
-    platform::Ref<platform::GameObject> loadingBarParent;
-    platform::Ref<platform::Image> loadingBar;
-    platform::Ref<platform::GameObject> blockInput;
-    float recipeTime = 0.0f;
-    float recipeTimer = 0.0f;
     bool canMakeMaterial = true;
     int maxItems = kNoLimit;
 
@@ -43,18 +40,24 @@ public:
 
     // Shows the upgrade recipe of the item just put into the upgrade slot.
     void ShowRecipe(Item1& item);
+    // The upgrade button: upgrades the tool in the slot when it has a level to gain and the stock pays.
     void UpgradeTool();
     int GetMaxCraftsUpgrade();
     void CraftUpgrade();
     // The upgrade slot's icon follows its tool's level.
     void RefreshSlot();
-    platform::Routine StartCrafting(std::vector<MaterialAmount> tallies);
+    // Starts the timed upgrade of the shown item.
+    void StartCrafting();
     // Counts the recipe's materials in the inventory; sets canMakeMaterial and maxItems.
     void InitRecipeMaterials(std::vector<MaterialAmount>& tallies);
 
+protected:
+    std::string StationName() const override;
+
 private:
     InventorySlot1* MakeSlot(platform::Transform* parent);
-    void TakeMaterials(std::vector<MaterialAmount>& tallies, const Item1& recipeItem);
-    void Output(Item1& recipeItem);
-    void ReplaceBuilding(const Item1& recipeItem);
+    void FinishUpgrade(const platform::Ref<Item1>& recipeItem);
+    void LevelUpTool(Item1& item, const StockPlan& payment);
+    void MakeBuilding(Item1& item, const StockPlan& payment);
+    void ReplaceBuilding(Item1& item, const StockPlan& payment);
 };

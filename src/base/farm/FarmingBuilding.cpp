@@ -10,7 +10,7 @@
 #include "items/Seed.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
-#include "platform/render/Outline.h"
+#include "platform/net/client/LocalObjects.h"
 #include "player/interaction/TestCharacterController.h"
 
 using namespace platform;
@@ -18,14 +18,22 @@ using namespace platform;
 void FarmingBuilding::Awake() { RegisterMethod("Assign", &FarmingBuilding::Assign); }
 
 void FarmingBuilding::Start() {
-    GameObject* playerObject = world().FindWithTag("Player");
-    player = playerObject ? playerObject->GetComponentInChildren<TestCharacterController>(true) : nullptr;
+    LocalPlayer();
     for (auto& plant : plantsGrown) plant.Reset();
     isGrown.fill(false);
     for (auto& robot : assignedRobots) robot.Reset();
 }
 
 void FarmingBuilding::Update() { Grow(); }
+
+TestCharacterController* FarmingBuilding::LocalPlayer() {
+    // A plot placed before this device's character spawned finds it once it is there.
+    if (!player) {
+        GameObject* own = net::FindLocalWithTag(world(), "Player");
+        player = own ? own->GetComponentInChildren<TestCharacterController>(true) : nullptr;
+    }
+    return player.Get();
+}
 
 void FarmingBuilding::Grow() {
     const float dt = world().DeltaTime();
@@ -116,7 +124,7 @@ void FarmingBuilding::Assign(int id) {
                         ".");
         return;
     }
-    TestCharacterController* owner = player.Get();
+    TestCharacterController* owner = LocalPlayer();
     const auto seat = static_cast<size_t>(id);
     if (owner && owner->assignedRobot && !isAssigned[seat]) {
         SeatRobot(id, *owner);
@@ -132,15 +140,10 @@ void FarmingBuilding::SeatRobot(int id, TestCharacterController& owner) {
         Debug::LogError("'" + owner.assignedRobot->gameObject().GetName() + "' is no robot to seat.");
         return;
     }
-    Outline* aimed = owner.currentOutlineInteraction.Get();
-    if (!aimed) {
-        Debug::LogError("The player aims at no building to seat the robot in.");
-        return;
-    }
-    Transform& building = *aimed->transform().Root();
-    robot->SitAt(building);
+    // The seat belongs to this plot, whose building is the object the plot sits on.
+    robot->SitAt(transform());
     isAssigned[seat] = true;
-    if (Text* label = assignedTexts[seat].Get()) label->text = building.gameObject().GetName();
+    if (Text* label = assignedTexts[seat].Get()) label->text = gameObject().GetName();
     assignedRobots[seat] = &robot->gameObject();
     owner.assignedRobot.Reset();
 }

@@ -29,7 +29,7 @@ public:
     std::vector<platform::Ref<platform::Image>> seedGrowBars;
     float waterGrowPerBucket = 0.3f;
     std::vector<platform::Ref<platform::Transform>> plantPositions;
-    platform::Ref<TestCharacterController> player;  // the local player's interaction component
+    platform::Ref<TestCharacterController> player;  // this device's own character's interaction component
     std::array<platform::Ref<platform::GameObject>, kPlots> plantsGrown;
     std::array<bool, kPlots> isGrown{};
     std::array<platform::Ref<platform::GameObject>, kSeats> assignedRobots;
@@ -46,6 +46,7 @@ public:
     void Assign(int id);
 
 private:
+    TestCharacterController* LocalPlayer();
     void GrowPlot(int i, InventorySlot1& slot, platform::Image& bar, const Seed& seed, float dt);
     void ShowGrowthStep(int i, const Seed& seed, float growth);
     void Harvest();

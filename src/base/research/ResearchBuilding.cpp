@@ -4,6 +4,7 @@
 #include "base/research/TechTree.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/net/client/LocalObjects.h"
 
 using namespace platform;
 
@@ -24,7 +25,7 @@ void ResearchBuilding::Awake() {
 void ResearchBuilding::Start() {
     building = GetComponent<Building>();
     if (!building) Debug::LogError("Research building '" + gameObject().GetName() + "' has no Building.");
-    player = world().FindWithTag("Player");
+    player = net::FindLocalWithTag(world(), "Player");
     techtree = TechTree::Instance();
     if (TechTree* tree = techtree.Get()) {
         tree->Upgrade(levelToUnlock);
@@ -46,8 +47,8 @@ bool ResearchBuilding::UsedByLocalPlayer() const {
 }
 
 void ResearchBuilding::Update() {
-    // A character that joins after this building started is found once it is there.
-    if (!player) player = world().FindWithTag("Player");
+    // This device's own character, found once it has spawned.
+    if (!player) player = net::FindLocalWithTag(world(), "Player");
     TechTree* tree = techtree.Get();
     if (!tree) return;
     const bool inResearchView = building && building->interacting && !UpgradeMenuShown();

@@ -15,7 +15,7 @@ class ResearchBuilding : public platform::Component {
 public:
     platform::Ref<Building> building;
     platform::Ref<TechTree> techtree;
-    platform::Ref<platform::GameObject> player;  // the first object tagged "Player"
+    platform::Ref<platform::GameObject> player;  // this device's own character
     bool isUpgrading = false;
     platform::Ref<platform::GameObject> upgradeMenu;
     platform::Ref<platform::GameObject> otherMenu;

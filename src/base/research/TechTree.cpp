@@ -11,14 +11,10 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/math/NumberFormat.h"
-#include "platform/render/Outline.h"
+#include "platform/net/client/LocalObjects.h"
 #include "player/interaction/TestCharacterController.h"
 
 using namespace platform;
-
-namespace {
-const glm::vec3 kSeatOffset{-1.5f, 0.0f, 1.5f};
-}
 
 PerWorld<Ref<TechTree>> TechTree::_instance;
 
@@ -63,17 +59,21 @@ bool TechTree::IsItemInTechTree(const std::string& _itemID) const {
 void TechTree::UpdateTechs() {
     for (Crafting* station : world().FindObjectsOfType<Crafting>()) {
         Debug::Log(station->gameObject().GetName());
-        for (const auto& ref : station->itemSlots) {
-            InventorySlot1* slot = ref.Get();
-            if (!slot || !slot->item) continue;
-            const std::string& id = slot->item->id;
-            bool show = false;
-            if (!IsItemInTechTree(id)) {
-                const bool isResearchCenter = builtResearchCenter && id == builtResearchCenter->id;
-                show = !isResearchCenter || canBuildResearchCenter;
-            }
-            slot->gameObject().SetActive(show);
+        UpdateStation(*station);
+    }
+}
+
+void TechTree::UpdateStation(Crafting& station) {
+    for (const auto& ref : station.itemSlots) {
+        InventorySlot1* slot = ref.Get();
+        if (!slot || !slot->item) continue;
+        const std::string& id = slot->item->id;
+        bool show = false;
+        if (!IsItemInTechTree(id)) {
+            const bool isResearchCenter = builtResearchCenter && id == builtResearchCenter->id;
+            show = !isResearchCenter || canBuildResearchCenter;
         }
+        slot->gameObject().SetActive(show);
     }
 }
 
@@ -198,7 +198,7 @@ void TechTree::Assign(int id) {
         Debug::LogError("There is no research seat " + std::to_string(id) + ".");
         return;
     }
-    GameObject* playerObject = world().FindWithTag("Player");
+    GameObject* playerObject = net::FindLocalWithTag(world(), "Player");
     auto* player =
         playerObject ? playerObject->GetComponentInChildren<TestCharacterController>(true) : nullptr;
     const size_t seat = static_cast<size_t>(id);
@@ -217,21 +217,24 @@ void TechTree::SeatRobot(int id, TestCharacterController& player) {
         Debug::LogError("'" + assigned->gameObject().GetName() + "' is no robot to seat.");
         return;
     }
-    Outline* aimed = player.currentOutlineInteraction.Get();
-    if (!aimed) {
-        Debug::LogError("The player aims at no building to seat the robot in.");
+    // The seats are on the tree, which shows only at the research building this player has open.
+    Transform* building = OpenBuilding();
+    if (!building) {
+        Debug::LogError("No research building is open to seat the robot at.");
         return;
     }
-    Transform& target = *aimed->transform().Root();
-    robot->target = &target;
-    robot->SetActionStop();
-    GameObject& robotObject = robot->gameObject();
-    robotObject.transform().SetPosition(target.GetPosition() + kSeatOffset);
+    robot->SitAt(*building);
     isAssigned[seat] = true;
-    if (Text* label = assignedTexts[seat].Get()) label->text = target.gameObject().GetName();
-    robotObject.SetActive(false);
-    assignedRobots[seat] = &robotObject;
+    if (Text* label = assignedTexts[seat].Get()) label->text = building->gameObject().GetName();
+    assignedRobots[seat] = &robot->gameObject();
     player.assignedRobot.Reset();
+}
+
+Transform* TechTree::OpenBuilding() const {
+    for (const BuildingReport& report : buildings_) {
+        if (report.openForPlayer && report.building) return &report.building->transform();
+    }
+    return nullptr;
 }
 
 void TechTree::FreeSeat(int id) {

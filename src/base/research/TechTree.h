@@ -54,6 +54,7 @@ public:
     void OnDestroy() override;
 
     void UpdateTechs() override;
+    void UpdateStation(Crafting& station) override;
     void CheckResearchCenterCreated(const Item1& selectedItem) override;
     // Uncovers the tiers up to levelUpgrade; a lower level than seen before changes nothing.
     void Upgrade(int levelUpgrade);
@@ -76,6 +77,8 @@ public:
 private:
     void AdvanceHead();
     void SeatRobot(int id, TestCharacterController& player);
+    // The research building the local player has open, whose tree shows the seats; nullptr when none.
+    platform::Transform* OpenBuilding() const;
     void FreeSeat(int id);
     void RecountBuildings();
 

@@ -40,10 +40,12 @@ void AICharacters::Start() {
     if (!enemyRigidbody)
         Debug::LogError("The robot '" + gameObject().GetName() + "' has no rigidbody to move with.");
     LoadResources();
+    NewResourceMined();  // what was mined before the slots had their kinds
 }
 
 void AICharacters::OnEnable() {
     GlobalResourcesMined::NewResourceMinedEvent.Add([this] { NewResourceMined(); }, this);
+    NewResourceMined();  // what was mined while this robot was hidden in a seat, or before it was made
 }
 
 void AICharacters::OnDisable() { GlobalResourcesMined::NewResourceMinedEvent.RemoveOwner(this); }

@@ -69,7 +69,8 @@ void AICharacters::WorkPhase(float dt) {
         }
         return;
     }
-    if (DistanceTo(*resourceAt) >= minDistance) {
+    // Arrived means within minDistance, as Follow stops there: at exactly minDistance it works.
+    if (DistanceTo(*resourceAt) > minDistance) {
         Follow(*resourceAt);
         return;
     }
@@ -133,7 +134,7 @@ void AICharacters::StoragePhase() {
         return;
     }
     Follow(*storage);
-    if (DistanceTo(*storage) >= minDistance) return;
+    if (DistanceTo(*storage) > minDistance) return;
     InteractStorage();
     if (!dropItemsAttempted) return;
 

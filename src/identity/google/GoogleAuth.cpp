@@ -1,5 +1,8 @@
 #include "identity/google/GoogleAuth.h"
 
+#include <functional>
+#include <utility>
+
 #include "identity/google/GoogleAuthUtils.h"
 #include "persistence/CloudKeys.h"
 #include "persistence/CloudSave.h"
@@ -9,6 +12,7 @@
 #include "platform/data/Preferences.h"
 #include "platform/data/Resources.h"
 #include "platform/http/Http.h"
+#include "platform/online/GoogleIdentityVerifier.h"
 #include "platform/online/OnlineServices.h"
 #include "platform/system/Browser.h"
 #include "platform/system/DeepLinks.h"
@@ -18,16 +22,24 @@ using namespace platform;
 namespace {
 
 constexpr const char* kInitialAuthorizationRequired = "Initial authorization is required.";
+constexpr const char* kNotSetUp =
+    "Google sign-in is not set up in this build: it needs the game's own OAuth client id (see the README).";
+constexpr const char* kAnswerTaken = "The sign-in answer reached the game. You can close this window and go back to it.";
+constexpr const char* kAnswerRefused = "The sign-in was not completed. You can close this window and go back to the game.";
+constexpr const char* kAlreadyDone = "This sign-in is already done. You can close this window and go back to the game.";
 
 struct State {
     bool initialized = false;
     EventList<const TokenResponse&> onTokenResponse;
     std::optional<TokenResponse> tokenResponse;
     std::string redirectUri;
+    // The pending authorization: both are used once, by the answer that carries this state.
     std::string state;
     std::string codeVerifier;
+    std::string handledState;  // of the last answer acted on, to recognise it delivered again
     GoogleAuth::SignInCallback callback;
     std::shared_ptr<GoogleAuthSettings> settings;
+    std::shared_ptr<GoogleIdentityVerifier> verifier;
 };
 
 PerWorld<State> state_;
@@ -45,6 +57,43 @@ void Report(bool success, std::optional<std::string> error, std::optional<UserIn
 }
 
 std::string Failure(const HttpResponse& response) { return response.error + ": " + response.body; }
+
+// Whether a deep link is an answer sent to our redirect address (and not merely a longer path).
+bool IsRedirect(const std::string& url, const std::string& redirectUri) {
+    if (redirectUri.empty() || url.compare(0, redirectUri.size(), redirectUri) != 0) return false;
+    return url.size() == redirectUri.size() || url[redirectUri.size()] == '?' || url[redirectUri.size()] == '#';
+}
+
+// The device's ID-token verifier, on the sign-in settings' client, issuer and key set address.
+GoogleIdentityVerifier& Verifier() {
+    State& s = *state_;
+    if (!s.verifier) {
+        const GoogleAuthSettings& settings = GoogleAuth::Settings();
+        GoogleIdentityConfig config;
+        config.clientId = settings.ClientIdMobile;
+        config.issuer = settings.Issuer;
+        config.jwksUri = settings.JwksUri;
+        s.verifier = std::make_shared<GoogleIdentityVerifier>(CurrentWorld().GetService<Http>(), config);
+    }
+    return *s.verifier;
+}
+
+// Checks a token response's ID token (signature against the provider's key set, issuer, audience =
+// our client id, expiry) and continues with no error when it holds, else with why not.
+void CheckIdToken(const TokenResponse& response, std::function<void(std::optional<std::string>)> then) {
+    if (response.id_token.empty()) {
+        then("The provider's answer carries no ID token.");
+        return;
+    }
+    Verifier().VerifyGoogleIdToken(response.id_token,
+                                   [then](std::optional<VerifiedIdentity> identity, std::string error) {
+                                       if (identity) {
+                                           then(std::nullopt);
+                                       } else {
+                                           then("The provider's ID token was refused: " + error);
+                                       }
+                                   });
+}
 
 // Stores a new token response everywhere it belongs and announces it.
 void Accept(const TokenResponse& response) {
@@ -108,6 +157,11 @@ void GoogleAuth::SignIn(SignInCallback callback) {
     EnsureInitialized();
     State& s = *state_;
     s.callback = std::move(callback);
+    // The shipped placeholder would only get the provider's error page.
+    if (!Settings().ClientIdConfigured()) {
+        Report(false, kNotSetUp, std::nullopt);
+        return;
+    }
     s.redirectUri =
         CurrentWorld().GetService<DeepLinks>().RedirectUri(Settings().CustomUriSchemeMobile, RedirectPath);
     if (SavedAuth()) {
@@ -130,30 +184,44 @@ void GoogleAuth::Auth() {
     std::string url = settings.AuthorizationEndpoint;
     url.append("?response_type=code&scope=").append(Http::UrlEncode(AccessScope));
     url.append("&redirect_uri=").append(Http::UrlEncode(s.redirectUri));
-    url.append("&client_id=").append(settings.ClientIdMobile);
-    url.append("&state=").append(s.state);
-    url.append("&code_challenge=").append(challenge);
+    url.append("&client_id=").append(Http::UrlEncode(settings.ClientIdMobile));
+    url.append("&state=").append(Http::UrlEncode(s.state));
+    url.append("&code_challenge=").append(Http::UrlEncode(challenge));
     url.append("&code_challenge_method=S256");
     CurrentWorld().GetService<Browser>().OpenUrl(url);
 }
 
 void GoogleAuth::OnDeepLinkActivated(const std::string& url) {
-    const auto parameters = GoogleAuthUtils::ParseQueryString(url);
     State& s = *state_;
-    if (auto error = parameters.find("error"); error != parameters.end()) {
-        if (s.callback) Report(false, error->second, std::nullopt);
+    if (!IsRedirect(url, s.redirectUri)) return;  // not an answer to us
+    const auto parameters = GoogleAuthUtils::ParseQueryString(url);
+    auto state = parameters.find("state");
+    if (state == parameters.end()) return;
+    DeepLinks& links = CurrentWorld().GetService<DeepLinks>();
+    // The same answer again (a reloaded page): it was acted on once, and that is all.
+    if (!s.handledState.empty() && state->second == s.handledState) {
+        links.AnswerPage(kAlreadyDone);
         return;
     }
-    auto state = parameters.find("state");
+    // Only the answer to our own pending request counts; anything else is ignored, errors included.
+    if (s.state.empty() || state->second != s.state) return;
+    auto error = parameters.find("error");
     auto code = parameters.find("code");
-    // Only the answer to our own pending request counts; anything else is ignored.
-    if (state == parameters.end() || code == parameters.end() || s.state.empty() || state->second != s.state)
+    if (error == parameters.end() && code == parameters.end()) return;
+
+    s.handledState = std::exchange(s.state, {});
+    if (error != parameters.end()) {
+        s.codeVerifier.clear();
+        links.AnswerPage(kAnswerRefused);
+        Report(false, error->second, std::nullopt);
         return;
+    }
+    links.AnswerPage(kAnswerTaken);
     PerformCodeExchange(code->second);
 }
 
 void GoogleAuth::PerformCodeExchange(const std::string& code) {
-    const State& s = *state_;
+    State& s = *state_;
     const GoogleAuthSettings& settings = Settings();
     HttpRequest request;
     request.method = "POST";
@@ -161,7 +229,7 @@ void GoogleAuth::PerformCodeExchange(const std::string& code) {
     request.form = {{"code", code},
                     {"redirect_uri", s.redirectUri},
                     {"client_id", settings.ClientIdMobile},
-                    {"code_verifier", s.codeVerifier},
+                    {"code_verifier", std::exchange(s.codeVerifier, {})},
                     {"scope", AccessScope},
                     {"grant_type", "authorization_code"}};
     CurrentWorld().GetService<Http>().Send(std::move(request), [](const HttpResponse& response) {
@@ -174,8 +242,14 @@ void GoogleAuth::PerformCodeExchange(const std::string& code) {
             Report(false, "The provider's token response could not be read.", std::nullopt);
             return;
         }
-        Accept(*token);
-        RequestUserInfo(token->access_token, state_->callback);
+        CheckIdToken(*token, [token = *token](std::optional<std::string> refused) {
+            if (refused) {
+                Report(false, std::move(refused), std::nullopt);
+                return;
+            }
+            Accept(token);
+            RequestUserInfo(token.access_token, state_->callback);
+        });
     });
 }
 
@@ -262,8 +336,14 @@ void GoogleAuth::RefreshAccessToken(TokenContinuation continuation) {
             }
             // The provider sends a new refresh token only sometimes; the one we have stays good.
             if (token->refresh_token.empty()) token->refresh_token = refreshToken;
-            Accept(*token);
-            if (continuation) continuation(true, std::nullopt, *token);
+            CheckIdToken(*token, [continuation, token = *token](std::optional<std::string> refused) {
+                if (refused) {
+                    if (continuation) continuation(false, std::move(refused), std::nullopt);
+                    return;
+                }
+                Accept(token);
+                if (continuation) continuation(true, std::nullopt, token);
+            });
         });
 }
 
@@ -294,8 +374,9 @@ void GoogleAuth::RevokeAccessToken(const std::string& accessToken) {
     if (!SavedAuth()) return;
     HttpRequest request;
     request.method = "POST";
-    request.url = Settings().RevocationEndpoint + "?token=" + Http::UrlEncode(accessToken);
-    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.url = Settings().RevocationEndpoint;
+    // In the body, never in the address, where proxies and server logs would keep it.
+    request.form = {{"token", accessToken}};
     CurrentWorld().GetService<Http>().Send(std::move(request), [](const HttpResponse& response) {
         if (response.result == HttpResult::Success) {
             Log("Access token revoked!");

@@ -1,9 +1,8 @@
 #include "identity/google/GoogleAuthRecords.h"
 
 #include <ctime>
-#include <limits>
 
-#include "identity/google/Base64UrlEncoder.h"
+#include "platform/online/IdToken.h"
 
 namespace {
 
@@ -17,23 +16,10 @@ std::string Text(const nlohmann::json& object, const char* name) {
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
-// The "exp" claim of a compact ID token, read as a 32-bit signed integer; nullopt when unreadable.
-std::optional<int32_t> ExpiryOf(const std::string& idToken) {
-    const size_t first = idToken.find('.');
-    const size_t second = first == std::string::npos ? first : idToken.find('.', first + 1);
-    if (second == std::string::npos) return std::nullopt;
-    try {
-        const auto payload =
-            nlohmann::json::parse(Base64UrlEncoder::Decode(idToken.substr(first + 1, second - first - 1)));
-        auto exp = payload.find("exp");
-        if (exp == payload.end() || !exp->is_number_integer()) return std::nullopt;
-        const int64_t value = exp->get<int64_t>();
-        if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-            return std::nullopt;
-        return static_cast<int32_t>(value);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+// The "exp" claim of a compact ID token in whole seconds; nullopt when unreadable.
+std::optional<int64_t> ExpiryOf(const std::string& idToken) {
+    auto parts = platform::IdToken::Split(idToken);
+    return parts ? platform::IdToken::SecondsClaim(parts->payload, "exp") : std::nullopt;
 }
 
 }  // namespace
@@ -77,7 +63,7 @@ std::optional<TokenResponse> TokenResponse::FromJson(const nlohmann::json& json)
         r.access_token = Text(json, "access_token");
         if (auto it = json.find("expires_in"); it != json.end() && !it->is_null()) {
             if (!it->is_number_integer()) return std::nullopt;
-            r.expires_in = static_cast<int32_t>(it->get<int64_t>());
+            r.expires_in = it->get<int64_t>();
         }
         r.id_token = Text(json, "id_token");
         r.refresh_token = Text(json, "refresh_token");
@@ -128,7 +114,7 @@ SavedAuth::SavedAuth(std::string clientId, ::TokenResponse tokenResponse)
     : ClientId(std::move(clientId)), TokenResponse(std::move(tokenResponse)) {
     // An ID token that cannot be read counts like none: expired at once, so it is refreshed.
     const auto expiry = TokenResponse.id_token.empty() ? std::nullopt : ExpiryOf(TokenResponse.id_token);
-    Expiration = (expiry ? static_cast<int64_t>(*expiry) : Now()) - 10;
+    Expiration = (expiry ? *expiry : Now()) - 10;
 }
 
 std::string SavedAuth::ToJsonText() const {

@@ -37,6 +37,8 @@ struct GoogleAuthSettings {
     const std::string& CustomUriScheme() const { return CustomUriSchemeMobile; }
     // True only when all six client values differ from the demo placeholders.
     bool Redefined() const;
+    // Whether the client id the game signs in with is the game's own, not empty or the placeholder.
+    bool ClientIdConfigured() const { return !ClientIdMobile.empty() && ClientIdMobile != demo.ClientIdMobile; }
 
     static std::optional<GoogleAuthSettings> FromJson(const nlohmann::json& json, platform::Log& log);
 };
@@ -44,7 +46,7 @@ struct GoogleAuthSettings {
 // The provider's token response, field names as it sends them.
 struct TokenResponse {
     std::string access_token;
-    int32_t expires_in = 0;  // read but not used
+    int64_t expires_in = 0;  // seconds; read but not used
     std::string id_token;
     std::string refresh_token;
     std::string scope;
@@ -70,7 +72,7 @@ struct UserInfo {
 struct SavedAuth {
     std::string ClientId;
     ::TokenResponse TokenResponse;
-    int64_t Expiration = 0;  // Unix seconds
+    int64_t Expiration = 0;  // Unix seconds, 64-bit: tokens outlive 2038
 
     SavedAuth() = default;
     SavedAuth(std::string clientId, ::TokenResponse tokenResponse);

@@ -1,7 +1,6 @@
 #include "identity/google/JWT.h"
 
 #include <ctime>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -52,13 +51,9 @@ void JWT::ValidateSignature(ValidationCallback callback) const {
     if (settings.ClientIdMobile.empty() || TextField(payload, "aud") != settings.ClientIdMobile) {
         return callback(false, "Unexpected payload (aud).");
     }
-    auto exp = payload.is_object() ? payload.find("exp") : payload.end();
-    const bool readable = payload.is_object() && exp != payload.end() && exp->is_number_integer() &&
-                          exp->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                          exp->get<int64_t>() <= std::numeric_limits<int32_t>::max();
-    if (!readable || exp->get<int64_t>() < static_cast<int64_t>(std::time(nullptr))) {
-        return callback(false, "JWT expired.");
-    }
+    // Whole seconds in 64 bits: a token expiring after 2038 is not expired.
+    const auto exp = payload.is_object() ? platform::IdToken::SecondsClaim(payload, "exp") : std::nullopt;
+    if (!exp || *exp < static_cast<int64_t>(std::time(nullptr))) return callback(false, "JWT expired.");
 
     platform::World* world = platform::World::Current();
     if (!world) return callback(false, "The key set can only be requested inside a running World.");

@@ -39,9 +39,7 @@ void Example::Start() {
 void Example::OnDestroy() { GoogleAuth::OnTokenResponse().RemoveOwner(this); }
 
 void Example::SignIn() {
-    // A refresh first: only a token response brings a fresh ID token, and a still-valid stored sign-in
-    // delivers none of its own.
-    if (GoogleAuth::SavedAuth()) GoogleAuth::RefreshToken();
+    // One flow per press: with a stored sign-in GoogleAuth reuses it or refreshes it, never both.
     Ref<Example> self(this);
     GoogleAuth::SignIn([self](bool success, std::optional<std::string> error, std::optional<UserInfo> user) {
         if (Example* controller = self.Get())
@@ -62,7 +60,12 @@ void Example::OnSignIn(bool success, std::optional<std::string> error, std::opti
     Show("Hello, " + user->name + "!");
     userName = user->name;
     info = std::move(user);
-    const std::string token = idToken();
+    // A reused sign-in brings no token response of its own: its stored ID token is the one of the
+    // last response, checked when it came and still valid while the sign-in is.
+    std::string token = idToken();
+    if (const auto saved = GoogleAuth::SavedAuth(); saved && !saved->TokenResponse.id_token.empty()) {
+        token = saved->TokenResponse.id_token;
+    }
     FireAndForget(StartAsOwner(*this, [this, token] { return SignInWithGoogleAsync(token); }));
 }
 

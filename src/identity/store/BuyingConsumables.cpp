@@ -1,5 +1,16 @@
 #include "identity/store/BuyingConsumables.h"
 
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/async/Owned.h"
+#include "platform/online/OnlineServices.h"
+
 #include "persistence/CloudKeys.h"
 #include "persistence/CloudSave.h"
 #include "platform/core/World.h"
@@ -51,55 +62,113 @@ void BuyingConsumables::OnInitializeFailed(platform::InitializationFailureReason
     Log(line);
 }
 
+std::optional<BuyingConsumables::Grant> BuyingConsumables::GrantOf(const std::string& id) const {
+    if (id == powerup1) return Grant{CloudKeys::Boost1, &IAPsTracker::boost1amount, nullptr, nullptr};
+    if (id == powerup2) return Grant{CloudKeys::Boost2, &IAPsTracker::boost2amount, nullptr, nullptr};
+    if (id == subscriptionBronze) return Grant{id, nullptr, &IAPsTracker::subscriptionBronze, "Saving bronze"};
+    if (id == subscriptionSilver) return Grant{id, nullptr, &IAPsTracker::subscriptionSilver, "Saving silver"};
+    if (id == subscriptionGold) return Grant{id, nullptr, &IAPsTracker::subscriptionGold, "Saving gold"};
+    return std::nullopt;
+}
+
 platform::PurchaseProcessingResult BuyingConsumables::ProcessPurchase(platform::Product& product) {
     const std::string& id = product.definition.id;
-    if (id == powerup1) {
-        GrantBoost(&IAPsTracker::boost1amount, CloudKeys::Boost1);
-    } else if (id == powerup2) {
-        GrantBoost(&IAPsTracker::boost2amount, CloudKeys::Boost2);
-    } else if (id == subscriptionBronze) {
-        GrantTier(&IAPsTracker::subscriptionBronze, id, "Saving bronze");
-    } else if (id == subscriptionSilver) {
-        GrantTier(&IAPsTracker::subscriptionSilver, id, "Saving silver");
-    } else if (id == subscriptionGold) {
-        GrantTier(&IAPsTracker::subscriptionGold, id, "Saving gold");
-    } else if (id == subscriptionTest) {
+    if (id == subscriptionBronze || id == subscriptionSilver || id == subscriptionGold || id == subscriptionTest) {
         UpdateUISubscription(id);
     }
-    Log("Purchase Complete - Product: " + id);
-    return platform::PurchaseProcessingResult::Complete;
+    if (!GrantOf(id)) {
+        // The test tier and unknown products have nothing to grant.
+        Log("Purchase Complete - Product: " + id);
+        return platform::PurchaseProcessingResult::Complete;
+    }
+    queued_.push_back(product);
+    if (!granting_) FireAndForget(platform::StartAsOwner(*this, [this] { return GrantQueued(); }));
+    return platform::PurchaseProcessingResult::Pending;
 }
 
-void BuyingConsumables::GrantBoost(int32_t IAPsTracker::*amount, const char* key) {
+// One grant at a time: each reads and writes the same cloud values as the next.
+platform::Task<void> BuyingConsumables::GrantQueued() {
+    granting_ = true;
+    while (!queued_.empty()) {
+        const platform::Product product = queued_.front();
+        queued_.pop_front();
+        const std::string& id = product.definition.id;
+        try {
+            co_await Save(product, *GrantOf(id));
+        } catch (const platform::TaskCanceled&) {
+            throw;  // this card is gone; the store keeps the purchase pending for the next start
+        } catch (const std::exception& error) {
+            platform::Debug::LogError("The purchase of " + id + " is kept pending until the next start: " +
+                                      error.what());
+        }
+    }
+    granting_ = false;
+}
+
+namespace {
+
+// The granted transaction ids saved in the cloud; text that does not read is logged and counts as none.
+std::vector<std::string> ReadGranted(const std::map<std::string, std::string>& stored) {
+    std::vector<std::string> granted;
+    auto it = stored.find(BuyingConsumables::kGrantedTransactionsKey);
+    if (it == stored.end()) return granted;
+    const nlohmann::json list = nlohmann::json::parse(it->second, nullptr, false);
+    if (!list.is_array()) {
+        platform::Debug::LogError("The saved purchase record is damaged; it starts again.");
+        return granted;
+    }
+    for (const auto& entry : list) {
+        if (entry.is_string()) granted.push_back(entry.get<std::string>());
+    }
+    return granted;
+}
+
+}  // namespace
+
+platform::Task<void> BuyingConsumables::Save(platform::Product product, Grant grant) {
     IAPsTracker* tracker = iaptracker.Get();
-    if (!tracker) {
-        platform::Debug::LogError("A boost was bought but there is no purchase tracker to hold it.");
-        return;
+    if (!tracker) throw std::runtime_error("there is no purchase tracker to hold it");
+    platform::OnlineServices& services = world().GetService<platform::OnlineServices>();
+    // What the cloud holds is what the grant adds to, whether or not the restore has loaded yet.
+    std::set<std::string> keys{grant.cloudKey, kGrantedTransactionsKey};
+    const std::map<std::string, std::string> stored = co_await services.LoadAsync(std::move(keys));
+    std::vector<std::string> granted = ReadGranted(stored);
+    if (std::find(granted.begin(), granted.end(), product.transactionID) != granted.end()) {
+        Complete(product);  // granted and saved before, never completed: not granted twice
+        co_return;
     }
-    tracker->*amount += kBoostsPerPack;
-    Save(key, std::to_string(tracker->*amount));
-    UpdateUI();
+
+    std::string value = "True";
+    int32_t count = 0;
+    if (grant.boost) {
+        auto found = stored.find(grant.cloudKey);
+        const int32_t saved = found == stored.end() ? 0 : FromCloudText<int>(found->second);
+        if (saved > std::numeric_limits<int32_t>::max() - kBoostsPerPack) {
+            throw std::runtime_error("the saved count " + std::to_string(saved) + " cannot grow any more");
+        }
+        count = saved + kBoostsPerPack;
+        value = std::to_string(count);
+    }
+    granted.push_back(product.transactionID);
+    if (granted.size() > kGrantedTransactionsKept) granted.erase(granted.begin());
+    std::map<std::string, platform::CloudValue> entries;
+    entries.emplace(grant.cloudKey, platform::CloudValue(value));
+    entries.emplace(kGrantedTransactionsKey, platform::CloudValue(nlohmann::json(granted).dump()));
+    co_await services.ForceSaveAsync(std::move(entries));
+
+    // Saved: now it is the player's.
+    if (IAPsTracker* holder = iaptracker.Get()) {
+        if (grant.boost) holder->*grant.boost = count;
+        if (grant.tier) holder->*grant.tier = true;
+    }
+    if (grant.boost) UpdateUI();
+    if (grant.logLine) Log(grant.logLine);
+    Complete(product);
 }
 
-void BuyingConsumables::GrantTier(bool IAPsTracker::*flag, const std::string& productId, const char* logLine) {
-    UpdateUISubscription(productId);
-    IAPsTracker* tracker = iaptracker.Get();
-    if (!tracker) {
-        platform::Debug::LogError("A supporter tier was bought but there is no purchase tracker to hold it.");
-        return;
-    }
-    tracker->*flag = true;
-    Save(productId, "True");
-    Log(logLine);
-}
-
-void BuyingConsumables::Save(const std::string& key, const std::string& value) {
-    CloudSave* cloud = CloudSave::Instance();
-    if (!cloud) {
-        platform::Debug::LogError("No cloud store client: the purchase of " + key + " is kept for this run only.");
-        return;
-    }
-    cloud->SaveEntry(key, value);
+void BuyingConsumables::Complete(const platform::Product& product) {
+    if (m_StoreController) m_StoreController->ConfirmPendingPurchase(product);
+    Log("Purchase Complete - Product: " + product.definition.id);
 }
 
 void BuyingConsumables::OnPurchaseFailed(platform::Product& product, platform::PurchaseFailureReason reason) {

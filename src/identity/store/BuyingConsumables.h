@@ -1,17 +1,29 @@
 #pragma once
 
+#include <deque>
+#include <optional>
 #include <string>
 
 #include "identity/store/IAPsTracker.h"
+#include "platform/async/Task.h"
 #include "platform/core/Component.h"
 #include "platform/purchasing/Purchasing.h"
 #include "platform/ui/Graphic.h"
 
 // A store listener: declares the catalogue, starts purchases from its buttons, grants and saves what
-// was bought and shows the boost counts and the subscription status. One sits on every store card.
+// was bought and shows the boost counts and the subscription status. One sits on every store card;
+// purchases are answered to the device's listener only (see platform::Purchasing).
+//
+// A grant is made one at a time and only counts once it is saved: the boost count is read from the
+// cloud store and 5 added to it, saved together with the purchase's transaction id, and only then is
+// the purchase completed with the store. Until then it stays pending, and the store hands it over
+// again at the next start; a transaction id already saved is completed without a second grant.
 class BuyingConsumables : public platform::Component, public platform::StoreListener {
 public:
     static constexpr int kBoostsPerPack = 5;
+    // Cloud key of the granted transaction ids (a JSON array of the most recent ones).
+    static constexpr const char* kGrantedTransactionsKey = "iap_transactions";
+    static constexpr size_t kGrantedTransactionsKept = 50;
 
     platform::StoreController* m_StoreController = nullptr;
     platform::Ref<IAPsTracker> iaptracker;
@@ -52,8 +64,20 @@ public:
                           const platform::PurchaseFailureDescription& description) override;
 
 private:
+    // What a purchase of a product gives: a boost pack or a supporter tier; none for other products.
+    struct Grant {
+        std::string cloudKey;
+        int32_t IAPsTracker::*boost = nullptr;
+        bool IAPsTracker::*tier = nullptr;
+        const char* logLine = nullptr;
+    };
+    std::optional<Grant> GrantOf(const std::string& productId) const;
+
     void Buy(const std::string& productId);
-    void GrantBoost(int32_t IAPsTracker::*amount, const char* key);
-    void GrantTier(bool IAPsTracker::*flag, const std::string& productId, const char* logLine);
-    void Save(const std::string& key, const std::string& value);
+    platform::Task<void> GrantQueued();
+    platform::Task<void> Save(platform::Product product, Grant grant);
+    void Complete(const platform::Product& product);
+
+    std::deque<platform::Product> queued_;
+    bool granting_ = false;
 };

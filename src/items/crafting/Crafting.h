@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/async/Routine.h"
 #include "items/crafting/RecipeTally.h"
-#include "platform/core/Component.h"
+#include "items/crafting/TimedStation.h"
 #include "platform/core/Events.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
@@ -15,11 +14,14 @@
 class Inventory1;
 class InventorySlot1;
 class Item1;
+class StockPlan;
 
 // A crafting station: a list of craftable items, the recipe of the tapped one, a batch count on a
-// slider and a timed craft that takes the batch's materials from the station's inventory and puts
-// the crafted items into it. An upgraded building replaces the building that holds the station.
-class Crafting : public platform::Component, public InteractionKindOf<InteractionKind::CraftingStation> {
+// slider and a timed craft. When the time is up the batch is paid from what the station's inventory
+// holds then, sized down to what it pays for and what the inventory can hold of the output, and the
+// crafted items (new records from the item catalogue) go into it. An upgraded building replaces the
+// building that holds the station.
+class Crafting : public TimedStation, public InteractionKindOf<InteractionKind::CraftingStation> {
 public:
     // currentBuilding is replaced by upgradeBuilding; listeners move their contents over.
     using OnBuildingUpgrade = platform::StaticEvent<platform::GameObject*, platform::GameObject*>;
@@ -38,13 +40,8 @@ public:
     platform::Ref<platform::Slider> slider;
     platform::Ref<platform::Text> currentCraftAmount;
     platform::Ref<Item1> selectedRecipeItem;
-    platform::Ref<platform::GameObject> loadingBarParent;
-    platform::Ref<platform::Image> loadingBar;
-    platform::Ref<platform::GameObject> blockInput;
     bool isCrafting = false;
     int itemsToCreate = 1;
-    float recipeTime = 0.0f;
-    float recipeTimer = 0.0f;
     bool canMakeMaterial = true;
     int maxItems = kNoLimit;
 
@@ -58,13 +55,18 @@ public:
     int GetMaxCrafts();
     // Counts the recipe's materials in the inventory; sets canMakeMaterial and maxItems.
     void InitRecipeMaterials(std::vector<MaterialAmount>& recipeMaterials);
+    // The craft button: starts a batch of the slider's count of the shown item.
     void Craft();
-    platform::Routine StartCrafting(std::vector<MaterialAmount> recipeMaterials);
+    // Starts the timed batch of `count` units of the shown item.
+    void StartCrafting(int count);
+
+protected:
+    std::string StationName() const override;
 
 private:
     InventorySlot1* MakeSlot(platform::Transform* parent);
-    void Consume(std::vector<MaterialAmount>& tallies, const Item1& recipeItem, int count);
-    void Output(Item1& recipeItem, int count);
-    void UpgradeBuilding(Item1& recipeItem);
-    void AddOutput(Item1& item);
+    int RequestedCount() const;
+    void FinishBatch(const platform::Ref<Item1>& recipeItem, int requested);
+    void Output(const platform::GameObject& entry, int count);
+    void UpgradeBuilding(Item1& recipeItem, const platform::GameObject& entry, const StockPlan& payment);
 };

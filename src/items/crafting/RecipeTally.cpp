@@ -48,31 +48,6 @@ void CountInStock(const Inventory1& stock, std::vector<MaterialAmount>& tallies)
     }
 }
 
-void KeepOnlyRemainders(Inventory1& stock, const std::vector<MaterialAmount>& tallies) {
-    for (const auto& ref : stock.slots) {
-        InventorySlot1* held = ref.Get();
-        if (!held || !held->item) continue;
-        const bool counted = std::any_of(tallies.begin(), tallies.end(), [&](const MaterialAmount& t) {
-            return t.myitem && t.myitem->id == held->item->id;
-        });
-        if (counted) held->Clear();
-    }
-    for (const MaterialAmount& tally : tallies) {
-        Item1* material = tally.myitem.Get();
-        if (!material) continue;
-        for (int unit = 0; unit < tally.Amount; ++unit) stock.AddMaterial(*material);
-    }
-}
-
-void SetStationBusy(const Ref<GameObject>& barParent, const Ref<Image>& bar, const Ref<GameObject>& blocker,
-                    bool busy) {
-    if (!busy) {
-        if (Image* fill = bar.Get()) fill->SetFillAmount(0.0f);
-    }
-    if (GameObject* shown = barParent.Get()) shown->SetActive(busy);
-    if (GameObject* cover = blocker.Get()) cover->SetActive(busy);
-}
-
 InventorySlot1* MakeStationSlot(World& world, const std::string& slotTemplate, Transform* parent,
                                 const std::string& station) {
     GameObject* copy = world.Instantiate(slotTemplate, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), parent);
@@ -81,9 +56,9 @@ InventorySlot1* MakeStationSlot(World& world, const std::string& slotTemplate, T
     return made;
 }
 
-void ShowRecipeLines(World& world, std::vector<Ref<InventorySlot1>>& lines, const std::vector<Item1::Recipe>& recipe,
-                     const std::string& slotTemplate, Transform* parent, const std::string& station,
-                     const std::string& itemId) {
+void ShowRecipeLines(World& world, std::vector<Ref<InventorySlot1>>& lines,
+                     const std::vector<Item1::Recipe>& recipe, const std::string& slotTemplate,
+                     Transform* parent, const std::string& station, const std::string& itemId) {
     for (const auto& old : lines) {
         if (InventorySlot1* line = old.Get()) world.Destroy(&line->gameObject());
     }

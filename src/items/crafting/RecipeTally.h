@@ -41,18 +41,9 @@ RecipeTally CountRecipe(const std::vector<platform::Ref<InventorySlot1>>& lines,
 // Sets each tally's Amount to what `stock` holds of its material (by item id).
 void CountInStock(const Inventory1& stock, std::vector<MaterialAmount>& tallies);
 
-// Takes every unit of the counted materials out of `stock` and puts back what each tally's Amount
-// says is left, first-fit, as the recipe's own material objects.
-void KeepOnlyRemainders(Inventory1& stock, const std::vector<MaterialAmount>& tallies);
-
-// A station's look while a timed craft runs: its loading bar shown and its controls covered by
-// `blocker`; when it ends, the bar is emptied and both are hidden again.
-void SetStationBusy(const platform::Ref<platform::GameObject>& barParent, const platform::Ref<platform::Image>& bar,
-                    const platform::Ref<platform::GameObject>& blocker, bool busy);
-
 // A display slot from `slotTemplate` under `parent`; logs (naming `station`) when it can't be made.
-InventorySlot1* MakeStationSlot(platform::World& world, const std::string& slotTemplate, platform::Transform* parent,
-                                const std::string& station);
+InventorySlot1* MakeStationSlot(platform::World& world, const std::string& slotTemplate,
+                                platform::Transform* parent, const std::string& station);
 
 // Replaces `lines` with one display slot per recipe line (the material and its amount; tapping a line
 // does nothing).

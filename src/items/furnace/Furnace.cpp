@@ -4,6 +4,7 @@
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
+#include "items/StockMove.h"
 #include "items/crafting/Crafting.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -63,6 +64,14 @@ bool Furnace::HasFuel() const {
     return false;
 }
 
+InventorySlot1* Furnace::FirstInputHolding(const Item1& ingredient) const {
+    for (const auto& ref : inputSlots) {
+        InventorySlot1* slot = ref.Get();
+        if (Holds(slot) && slot->item->id == ingredient.id) return slot;
+    }
+    return nullptr;
+}
+
 bool Furnace::IsAlloyCycle() const {
     const Item1* first = exceptionAlloy1.Get();
     const Item1* second = exceptionAlloy2.Get();
@@ -79,9 +88,10 @@ bool Furnace::IsAlloyCycle() const {
     return hasFirst && hasSecond;
 }
 
+// Asked every frame, so it logs nothing; the furnace tells once when it stops for lack of room.
 bool Furnace::OutputRefuses(const Item1& product) const {
     const Inventory1* output = inventoryOutput.Get();
-    return !output || output->IsInventoryFull(product);
+    return !output || !output->CanAdd(product);
 }
 
 // Each product that the output could not take on its own costs one slot of room; a cycle burns only
@@ -127,6 +137,7 @@ void Furnace::Run() {
         products = 0;
     }
     if (!HasFuel() || products >= room) {
+        if (isRunning && HasFuel()) Debug::Log("Cant add material");  // stopped for the output's room
         isRunning = false;
         ShowStopped();
     }
@@ -155,11 +166,12 @@ void Furnace::CompleteCycle(bool alloy) {
         Debug::Log("Making alloy!!");
         BurnFuel();
         Item1* steel = steelAlloy.Get();
-        if (!steel || !output->AddMaterial(*steel)) return;
-        for (const auto& ref : inputSlots) {
-            InventorySlot1* slot = ref.Get();
-            if (Holds(slot)) slot->RemoveOne();
-        }
+        // Both ingredient slots are found before the steel is added: it may not land in either.
+        InventorySlot1* first = FirstInputHolding(*exceptionAlloy1);
+        InventorySlot1* second = FirstInputHolding(*exceptionAlloy2);
+        if (!steel || !first || !second || !output->AddMaterial(*steel)) return;
+        first->RemoveOne();
+        second->RemoveOne();
         return;
     }
     BurnFuel();
@@ -215,27 +227,13 @@ void Furnace::BuildingUpgrade(GameObject* currentBuilding, GameObject* upgradeBu
     if (currentBuilding != &gameObject()) return;
     Debug::Log("Upgrading building: " + gameObject().GetName());
     Furnace* next = upgradeBuilding ? upgradeBuilding->GetComponent<Furnace>() : nullptr;
-    if (!next) {
-        Debug::LogError("The upgraded building has no furnace; the contents of '" + gameObject().GetName() +
-                        "' stay.");
-        return;
-    }
-    MoveSlots(fuelSlots, next->fuelSlots);
-    MoveSlots(inputSlots, next->inputSlots);
-    MoveSlots(outputSlots, next->outputSlots);
-}
-
-void Furnace::MoveSlots(const std::vector<Ref<InventorySlot1>>& from,
-                        const std::vector<Ref<InventorySlot1>>& to) {
-    for (size_t i = 0; i < from.size(); ++i) {
-        InventorySlot1* source = from[i].Get();
-        if (!Holds(source)) continue;
-        InventorySlot1* target = i < to.size() ? to[i].Get() : nullptr;
-        if (!target) {
-            Debug::LogError("The upgraded furnace has no slot " + std::to_string(i) + "; '" +
-                            source->item->id + "' stays in the old one.");
-            continue;
-        }
-        target->CopySlot(*source);
-    }
+    // What the new furnace has no room for goes to the player using the building, or beside it.
+    const Building* building = GetComponent<Building>();
+    Inventory1* player = building ? building->UserInventory() : nullptr;
+    const glm::vec3 dropAt = transform().GetPosition() + glm::vec3(0.0f, 1.0f, 0.0f);
+    const std::vector<Ref<InventorySlot1>> none;
+    if (!next) Debug::Log("The upgraded building has no furnace; the furnace's contents go elsewhere.");
+    MoveIntoReplacement(world(), fuelSlots, next ? next->fuelSlots : none, player, dropAt);
+    MoveIntoReplacement(world(), inputSlots, next ? next->inputSlots : none, player, dropAt);
+    MoveIntoReplacement(world(), outputSlots, next ? next->outputSlots : none, player, dropAt);
 }

@@ -15,8 +15,8 @@ class Item1;
 
 // A furnace on a placed building: fuel, input and output inventories. While it burns, every burn
 // cycle turns one unit of each input and each by-product-bearing fuel into its by-product in the
-// output; the two alloy ingredients together make steel instead. It stops by itself without fuel or
-// when the output could not take a cycle's products. Local to this client.
+// output; the two alloy ingredients together make steel instead, from one unit of each. It stops by itself
+// without fuel or when the output could not take a cycle's products. Local to this client.
 class Furnace : public platform::Component, public InteractionKindOf<InteractionKind::Furnace> {
 public:
     static constexpr int kBarChild = 1;  // a furnace slot's progress bar
@@ -62,6 +62,7 @@ public:
 
 private:
     bool IsAlloyCycle() const;
+    InventorySlot1* FirstInputHolding(const Item1& ingredient) const;
     // Products of this cycle and the output room left for them.
     void CountProducts(bool alloy, int& products, int& room) const;
     void CompleteCycle(bool alloy);
@@ -70,6 +71,4 @@ private:
     void SetBars(float fill);
     bool OutputRefuses(const Item1& product) const;
     static void CollectSlots(platform::Transform* parent, std::vector<platform::Ref<InventorySlot1>>& slots);
-    static void MoveSlots(const std::vector<platform::Ref<InventorySlot1>>& from,
-                          const std::vector<platform::Ref<InventorySlot1>>& to);
 };

@@ -1,5 +1,6 @@
-// Eating and drinking from the hotbar: key C uses up one unit of any kind, the on-screen button
-// keeps potions and drink containers in their slot.
+// Eating and drinking from the hotbar. Key C and the on-screen button do the same: food, and any
+// drink or potion without level icons, is used up one unit per use; a drink or potion container
+// (one with level icons) gives one level per use and stays in its slot, and an empty one gives nothing.
 #include "items/Consumable1.h"
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
@@ -22,13 +23,17 @@ HungerSystem* VitalsOf(const Inventory1& hotbar) {
     }
     return vitals;
 }
+
+bool IsContainer(const Consumable1& consumable) {
+    return consumable.type != Consumable1::ConsumableType::food && !consumable.icons.empty();
+}
 }  // namespace
 
-void Inventory1::ConsumeSelectedWithKey() {
+void Inventory1::ConsumeSelected() {
     InventorySlot1* slot = SelectedSlot();
     Item1* item = slot ? slot->item.Get() : nullptr;
     auto* consumable = item ? item->GetComponent<Consumable1>() : nullptr;
-    if (!consumable) return;
+    if (!consumable || !consumable->canConsume) return;
     HungerSystem* vitals = VitalsOf(*this);
     if (!vitals) return;
     switch (consumable->type) {
@@ -42,33 +47,18 @@ void Inventory1::ConsumeSelectedWithKey() {
             vitals->AddThrist(consumable->amount);
             break;
     }
-    slot->RemoveOne();
+    if (IsContainer(*consumable)) {
+        consumable->ConsumeDrink();
+        slot->UpdateUI();
+    } else {
+        slot->RemoveOne();
+    }
 }
 
 void Inventory1::Consume() {
-    InventorySlot1* slot = SelectedSlot();
-    Item1* item = slot ? slot->item.Get() : nullptr;
-    if (!item) return;
-    if (auto* consumable = item->GetComponent<Consumable1>()) {
-        HungerSystem* vitals = VitalsOf(*this);
-        if (!vitals) return;
-        switch (consumable->type) {
-            case Consumable1::ConsumableType::food:
-                vitals->AddHunger(consumable->amount);
-                slot->RemoveOne();
-                break;
-            case Consumable1::ConsumableType::potion:
-                vitals->AddHealth(consumable->amount);
-                consumable->ConsumeDrink();
-                slot->UpdateUI();
-                break;
-            case Consumable1::ConsumableType::drink:
-                if (consumable->canConsume) vitals->AddThrist(consumable->amount);
-                consumable->ConsumeDrink();
-                slot->UpdateUI();
-                break;
-        }
-    }
+    const InventorySlot1* slot = SelectedSlot();
+    if (!slot || !slot->item) return;
+    ConsumeSelected();
     if (slot->amount <= 0) {
         if (GlobalItemDescription* panel = GlobalItemDescription::Instance()) panel->HideMobileDropUI();
     }

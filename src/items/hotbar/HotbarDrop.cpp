@@ -1,18 +1,13 @@
 // Dropping from the hotbar: one unit becomes a new object in front of the player. Tools and turrets
 // are made for every client of the room; everything else only here.
-#include "items/Consumable1.h"
-#include "items/GameItems.h"
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
-#include "items/ToolStats.h"
+#include "items/ItemDrop.h"
 #include "items/hotbar/GlobalItemDescription.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
-#include "platform/math/NumberFormat.h"
-#include "platform/net/client/NetworkClient.h"
 #include "platform/render/Camera.h"
-#include "waves/turrets/Turret.h"
 
 using namespace platform;
 
@@ -32,56 +27,6 @@ bool Inventory1::DropPoint(glm::vec3& point) const {
     return true;
 }
 
-GameObject* Inventory1::MakeDrop(const Item1& dropped, bool networked, const glm::vec3& at) {
-    const GameItems* catalogue = GameItems::Instance();
-    if (!catalogue) {
-        Debug::LogError("No item catalogue: '" + dropped.id + "' cannot be dropped and stays in the slot.");
-        return nullptr;
-    }
-    const GameObject* entry = catalogue->GetItemByID(dropped.id);
-    if (!entry) return nullptr;  // the catalogue logged it
-    const glm::quat noRotation(1.0f, 0.0f, 0.0f, 0.0f);
-    GameObject* made = networked ? world().GetService<net::NetworkClient>().Instantiate(entry->TemplateName(),
-                                                                                        at, noRotation)
-                                 : world().Instantiate(*entry, at, noRotation);
-    if (!made) {
-        Debug::LogError("'" + dropped.id + "' could not be made again from '" + entry->TemplateName() +
-                        "'; it stays in the slot.");
-    }
-    return made;
-}
-
-void Inventory1::CarryStateOver(const Item1& dropped, GameObject& made, bool networked, bool withDrink) {
-    const auto* oldTool = dropped.GetComponent<ToolStats>();
-    auto* newTool = made.GetComponent<ToolStats>();
-    if (oldTool && newTool && !newTool->levelStats.empty()) newTool->SetLevel(oldTool->currentLevel);
-
-    const auto* oldDrink = dropped.GetComponent<Consumable1>();
-    auto* newDrink = made.GetComponent<Consumable1>();
-    if (withDrink && oldDrink && newDrink && oldDrink->type == Consumable1::ConsumableType::drink) {
-        newDrink->canConsume = oldDrink->canConsume;
-        newDrink->currentConsumedLevel = oldDrink->currentConsumedLevel;
-        newDrink->myItem = made.GetComponent<Item1>();
-        const int level = newDrink->currentConsumedLevel;
-        if (newDrink->myItem && level >= 0 && level < static_cast<int>(newDrink->icons.size())) {
-            newDrink->myItem->icon = newDrink->icons[static_cast<size_t>(level)];
-        }
-    }
-
-    const auto* oldTurret = dropped.GetComponent<Turret>();
-    auto* newTurret = made.GetComponent<Turret>();
-    if (oldTurret && newTurret) {
-        Debug::Log("inside");
-        Debug::Log("Current health: " + FormatFloat(oldTurret->currentHealth));
-        if (networked) {
-            newTurret->SavePreviousHealth(oldTurret->currentHealth);
-        } else {
-            // A local copy has no room identity to share its health through; it takes it directly.
-            newTurret->UpdateHealth(oldTurret->currentHealth);
-        }
-    }
-}
-
 void Inventory1::TakeDroppedUnit(InventorySlot1& slot, bool hidePopup) {
     slot.amount -= 1;
     slot.UpdateUI();
@@ -99,16 +44,14 @@ void Inventory1::DropItem() {
     Item1* dropped = slot ? slot->item.Get() : nullptr;
     if (!dropped) return;
 
-    const bool networked = dropped->GetComponent<ToolStats>() || dropped->GetComponent<Turret>();
+    const bool networked = DropsForTheRoom(*dropped);
     glm::vec3 at;
     if (networked && ghostObj) {
         at = ghostObj->transform().GetPosition();
     } else if (!DropPoint(at)) {
         return;
     }
-    GameObject* made = MakeDrop(*dropped, networked, at);
-    if (!made) return;
-    CarryStateOver(*dropped, *made, networked, true);
+    if (!DropCopyOf(world(), *dropped, 1, at, networked)) return;  // logged; the unit stays
     TakeDroppedUnit(*slot, true);
 }
 
@@ -124,8 +67,6 @@ void Inventory1::DropMaterial(int slotIndex) {
     if (!dropped) return;
     glm::vec3 at;
     if (!DropPoint(at)) return;
-    GameObject* made = MakeDrop(*dropped, false, at);
-    if (!made) return;
-    CarryStateOver(*dropped, *made, false, false);
+    if (!DropCopyOf(world(), *dropped, 1, at, false)) return;  // logged; the unit stays
     TakeDroppedUnit(*slot, false);
 }

@@ -29,7 +29,7 @@ void Inventory1::Update() {
         } else if (wheel < 0.0f) {
             SelectSlot(selectedSlot + 1);
         }
-        if (input.GetKeyDown(KeyCode::C)) ConsumeSelectedWithKey();
+        if (input.GetKeyDown(KeyCode::C)) ConsumeSelected();
     }
     const bool dropPressed = input.GetKeyDown(KeyCode::G);
     if (dropPressed && canUseScroll && !dropStarted) {

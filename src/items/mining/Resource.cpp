@@ -58,6 +58,7 @@ bool Resource::MiningPower(GameObject& go, float& power) const {
 }
 
 void Resource::Interact(GameObject& go) {
+    if (isFinished) return;
     float power = 0.0f;
     if (!MiningPower(go, power)) return;
     health -= power;
@@ -66,18 +67,25 @@ void Resource::Interact(GameObject& go) {
             world().Destroy(effect, kHitEffectSeconds);
         }
     }
-    // Health at exactly 0 waits for the next hit; below it, one ejection per unit of overshoot.
+    // Health at exactly 0 waits for the next hit; below it, one ejection per unit of overshoot, until
+    // the resource is finished.
     if (health >= 0.0f) return;
-    const float ejections = std::fabs(health);
-    int done = 0;
-    do {
-        EjectMaterial(&go);
-        ++done;
-    } while (static_cast<float>(done) < ejections);
+    const float overshoot = std::fabs(health);
+    int ejections = 1;
+    if (overshoot > static_cast<float>(kMaxEjectionsPerHit)) {  // also an endless overshoot
+        Debug::LogWarning("A hit on '" + gameObject().GetName() + "' took more health than " +
+                          std::to_string(kMaxEjectionsPerHit) + " ejections; it ejects " +
+                          std::to_string(kMaxEjectionsPerHit) + ".");
+        ejections = kMaxEjectionsPerHit;
+    } else if (overshoot > 1.0f) {
+        ejections = static_cast<int>(std::ceil(overshoot));
+    }
+    for (int i = 0; i < ejections && !isFinished; ++i) EjectMaterial(&go);
     health = initialHealth;
 }
 
 void Resource::EjectMaterial(GameObject* player) {
+    if (isFinished) return;
     if (isFinite) {
         --currentAmount;
         if (currentAmount < 0) OnResourceFinished(player);
@@ -116,7 +124,7 @@ void Resource::Update() {
             Respawn();
         }
     }
-    if (ejectsMaterialAutomatically) {
+    if (ejectsMaterialAutomatically && !isFinished) {  // hidden, it waits to stand again
         ejectTimer += dt;
         if (ejectTimer > ejectMaterialAutomaticallyTime) {
             ejectTimer = 0.0f;

@@ -16,6 +16,8 @@ class Resource : public Item1, public InteractionKindOf<InteractionKind::Resourc
 public:
     static constexpr float kDropSpread = 1.3f;  // drops land this far around the resource, 2 above it
     static constexpr float kHitEffectSeconds = 3.0f;
+    // One hit never ejects more than this, whatever the tool's mining speed.
+    static constexpr int kMaxEjectionsPerHit = 32;
 
     std::string material;                     // template of the main drop
     std::vector<std::string> otherMaterials;  // one of each per ejection
@@ -42,9 +44,10 @@ public:
 
     void Start() override;
     void Update() override;
-    // One mining hit by `go`, the object carrying the miner's interaction component.
+    // One mining hit by `go`, the object carrying the miner's interaction component. A finished
+    // resource takes no hits until it stands again.
     void Interact(platform::GameObject& go) override;
-    // One ejection; drops fly to `player` when given.
+    // One ejection; drops fly to `player` when given. A finished resource ejects nothing.
     void EjectMaterial(platform::GameObject* player);
     void OnResourceFinished(platform::GameObject* player);
     void Respawn();

@@ -21,8 +21,18 @@ platform::Task<void> SavingData::DataUpdate() {
         saveData = false;
         co_return;
     }
+    std::string document;
+    try {
+        document = platform::RecordWriter::ToJson(*root);
+    } catch (const std::exception& error) {
+        // A record that cannot be written (text that is not UTF-8): this request ends, the next one runs.
+        platform::Debug::LogError(std::string("World snapshot not written: ").append(error.what()));
+        saveData = false;
+        saving_ = false;
+        co_return;
+    }
     saving_ = true;
-    data = platform::RecordWriter::ToJson(*root);
+    data = std::move(document);
     std::map<std::string, platform::CloudValue> entries;
     entries.emplace(kKey, platform::CloudValue(data));
     try {

@@ -124,12 +124,13 @@ void BuildingPlacer::Update() {
 
 void BuildingPlacer::OnDisable() { ClearPreview(); }
 
-GameObject* BuildingPlacer::PlaceCurrentPreview() {
+GameObject* BuildingPlacer::PlaceCurrentPreview(const std::function<bool()>& confirm) {
     if (mode_ != BuildMode::Placement) return nullptr;
-    UpdatePreview();
+    UpdatePreview();  // the aim and the place as they are now, not as the last frame left them
     GameObject* preview = preview_.Get();
     if (!preview || !canPlace_) return nullptr;
     const std::string templateName = world().GetService<BuildingPartRegistry>().TemplateOf(previewPart_);
+    if (confirm && !confirm()) return nullptr;
     GameObject* part = world().Instantiate(templateName, preview->transform().GetPosition(),
                                            preview->transform().GetRotation());
     if (!part) return nullptr;

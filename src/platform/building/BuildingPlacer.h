@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 
@@ -42,8 +43,10 @@ public:
 
     GameObject* Preview() const { return preview_.Get(); }
     bool CanPlace() const { return canPlace_; }
-    // Places the selected part at the preview; nullptr when the place is not free.
-    GameObject* PlaceCurrentPreview();
+    // Places the selected part at the preview; nullptr when nothing is aimed or the place is not free.
+    // `confirm`, when given, runs once the place is found free and just before the part is made (a
+    // cost is paid there); false places nothing.
+    GameObject* PlaceCurrentPreview(const std::function<bool()>& confirm = {});
     // Removes the placed part under the aim; false when there is none.
     bool RemoveAimed();
     // Picks the placed part under the aim up again: it is removed and selected for placing.

@@ -8,7 +8,6 @@
 namespace platform {
 
 namespace {
-int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // Whether the key set holds the key the token names; a token that names none has nothing to fetch.
 bool KnowsKeyOf(const nlohmann::json& keySet, const std::string& idToken) {
@@ -26,6 +25,10 @@ bool KnowsKeyOf(const nlohmann::json& keySet, const std::string& idToken) {
 
 GoogleIdentityVerifier::GoogleIdentityVerifier(Http& http, GoogleIdentityConfig config)
     : http_(http), config_(std::move(config)) {}
+
+int64_t GoogleIdentityVerifier::Now() const {
+    return clock_ ? clock_() : static_cast<int64_t>(std::time(nullptr));
+}
 
 void GoogleIdentityVerifier::WithKeySet(bool refresh,
                                         std::function<void(const nlohmann::json*, std::string)> use) {
@@ -58,7 +61,7 @@ void GoogleIdentityVerifier::WithKeySet(bool refresh,
                 error = "The key set is not a JSON Web Key Set.";
             } else {
                 self->keySet_ = std::move(parsed);
-                self->keySetFetchedAt_ = Now();
+                self->keySetFetchedAt_ = self->Now();
             }
         }
         auto waiting = std::move(self->waiting_);
@@ -69,7 +72,8 @@ void GoogleIdentityVerifier::WithKeySet(bool refresh,
 
 void GoogleIdentityVerifier::Check(const std::string& idToken, const GoogleIdentityConfig& config,
                                    const std::string& provider, Answer answer) {
-    auto decide = [idToken, config, provider, answer](const nlohmann::json* keySet, std::string error) {
+    // Only ever called while this verifier lives: WithKeySet drops its answers once it is gone.
+    auto decide = [this, idToken, config, provider, answer](const nlohmann::json* keySet, std::string error) {
         if (!keySet) {
             answer(std::nullopt, error);
             return;
@@ -84,8 +88,10 @@ void GoogleIdentityVerifier::Check(const std::string& idToken, const GoogleIdent
     std::weak_ptr<GoogleIdentityVerifier> alive = weak_from_this();
     WithKeySet(false, [alive, idToken, decide](const nlohmann::json* keySet, std::string error) {
         auto self = alive.lock();
-        // The provider rotates its keys: a key we do not know yet sends us for the current set once.
-        if (self && keySet && !KnowsKeyOf(*keySet, idToken)) {
+        // The provider rotates its keys: a key we do not know yet sends us for the current set once,
+        // unless the set we hold is less than a minute old.
+        if (self && keySet && !KnowsKeyOf(*keySet, idToken) &&
+            self->Now() - self->keySetFetchedAt_ >= kUnknownKeyRefetchSeconds) {
             self->WithKeySet(true, decide);
             return;
         }

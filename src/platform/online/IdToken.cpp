@@ -175,9 +175,11 @@ std::optional<int64_t> SecondsClaim(const nlohmann::json& payload, const char* n
     auto it = payload.find(name);
     if (it == payload.end() || !it->is_number()) return std::nullopt;
     if (it->is_number_integer()) return it->get<int64_t>();
-    const double value = it->get<double>();
-    if (!std::isfinite(value)) return std::nullopt;
-    return static_cast<int64_t>(std::floor(value));
+    const double value = std::floor(it->get<double>());
+    // Outside 64 bits the conversion would be undefined: such a claim is not a time.
+    constexpr double kLimit = 9.2e18;
+    if (!std::isfinite(value) || value >= kLimit || value <= -kLimit) return std::nullopt;
+    return static_cast<int64_t>(value);
 }
 
 }  // namespace platform::IdToken

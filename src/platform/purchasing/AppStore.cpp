@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "platform/core/Guid.h"
@@ -46,13 +47,24 @@ namespace {
 
 nlohmann::json ToJson(const StoreTransaction& t) { return {{"transactionId", t.transactionId}, {"receipt", t.receipt}}; }
 
-StoreTransaction FromJson(const nlohmann::json& j) {
-    return {j.at("transactionId").get<std::string>(), j.at("receipt").get<std::string>()};
+// nullopt for an entry that is not a transaction as this store writes it.
+std::optional<StoreTransaction> FromJson(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    auto id = j.find("transactionId");
+    auto receipt = j.find("receipt");
+    if (id == j.end() || receipt == j.end() || !id->is_string() || !receipt->is_string() ||
+        id->get<std::string>().empty()) {
+        return std::nullopt;
+    }
+    return StoreTransaction{id->get<std::string>(), receipt->get<std::string>()};
 }
 
 }  // namespace
 
-DesktopStore::DesktopStore(std::filesystem::path folder) : file_(std::move(folder) / kFileName) { Load(); }
+DesktopStore::DesktopStore(std::filesystem::path folder)
+    : file_(folder / kFileName), damagedFile_(folder / kDamagedFileName) {
+    Load();
+}
 
 void DesktopStore::Load() {
     if (!Files::Exists(file_)) return;
@@ -62,21 +74,65 @@ void DesktopStore::Load() {
         Debug::LogError("The store's purchase file could not be read: " + error.message());
         return;
     }
-    try {
-        const nlohmann::json doc = nlohmann::json::parse(*text);
-        for (const auto& [id, t] : doc.at("owned").items()) owned_[id] = FromJson(t);
-        for (const auto& entry : doc.at("unfinished")) {
-            unfinished_.emplace_back(entry.at("product").get<std::string>(), FromJson(entry));
-        }
-    } catch (const std::exception& e) {
-        // Kept aside rather than overwritten: it may hold purchases a player paid for.
-        owned_.clear();
-        unfinished_.clear();
+    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (!doc.is_object()) {
+        // Nothing in it can be told apart: kept aside whole rather than overwritten.
         std::filesystem::path aside = file_;
         aside += ".corrupt";
         std::filesystem::rename(file_, aside, error);
-        Debug::LogError(std::string("The store's purchase file is damaged and was kept aside: ").append(e.what()));
+        Debug::LogError("The store's purchase file is not readable and was kept aside.");
+        return;
     }
+    // One damaged entry is set aside alone: every other purchase stays owned or pending.
+    nlohmann::json damaged = nlohmann::json::array();
+    if (auto owned = doc.find("owned"); owned != doc.end() && owned->is_object()) {
+        for (const auto& [id, t] : owned->items()) {
+            if (auto transaction = FromJson(t)) {
+                owned_[id] = *transaction;
+            } else {
+                damaged.push_back({{"owned", id}, {"entry", t}});
+            }
+        }
+    } else if (owned != doc.end()) {
+        damaged.push_back({{"owned", nullptr}, {"entry", *owned}});
+    }
+    if (auto unfinished = doc.find("unfinished"); unfinished != doc.end() && unfinished->is_array()) {
+        for (const auto& entry : *unfinished) {
+            auto product = entry.is_object() ? entry.find("product") : entry.end();
+            auto transaction = FromJson(entry);
+            if (transaction && product != entry.end() && product->is_string()) {
+                unfinished_.emplace_back(product->get<std::string>(), *transaction);
+            } else {
+                damaged.push_back({{"unfinished", entry}});
+            }
+        }
+    } else if (unfinished != doc.end()) {
+        damaged.push_back({{"unfinished", *unfinished}});
+    }
+    if (!damaged.empty()) SetAside(damaged);
+}
+
+void DesktopStore::SetAside(const nlohmann::json& damaged) {
+    nlohmann::json kept = nlohmann::json::array();
+    if (auto earlier = Files::ReadAllText(damagedFile_)) {
+        kept = nlohmann::json::parse(*earlier, nullptr, false);
+        if (!kept.is_array()) kept = nlohmann::json::array();
+    }
+    for (const auto& entry : damaged) kept.push_back(entry);
+    std::error_code error;
+    if (!Files::WriteFileAtomic(damagedFile_, kept.dump(), 0600, &error)) {
+        // The next save drops them from the purchase file: keep a copy of it whole first.
+        std::filesystem::path aside = file_;
+        aside += ".corrupt";
+        std::error_code copyError;
+        std::filesystem::copy_file(file_, aside, std::filesystem::copy_options::overwrite_existing, copyError);
+        Debug::LogError("The store's damaged purchase entries could not be set aside (" + error.message() +
+                        "); the whole file was copied aside.");
+        return;
+    }
+    Debug::LogError("The store's purchase file had " + std::to_string(damaged.size()) +
+                    " damaged entries; they were set aside and every other purchase kept.");
+    Save();
 }
 
 void DesktopStore::Save() const {

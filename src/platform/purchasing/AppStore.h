@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,12 +69,14 @@ public:
 };
 
 // The store of the desktop build. There is no payment provider on a desktop, so every purchase is
-// granted at once; what a player owns and what was paid but not yet granted are kept in a file of the
-// device so a purchase survives a crash between payment and grant.
+// paid at once; what a player owns and what was paid but not yet granted are kept in a file of the
+// device so a purchase survives a crash between payment and grant. A damaged entry of that file is
+// moved alone into a side file; a file that is not JSON at all is kept aside whole.
 class DesktopStore : public AppStore {
 public:
     static constexpr const char* kStoreName = "DesktopStore";
     static constexpr const char* kFileName = "store-purchases.json";
+    static constexpr const char* kDamagedFileName = "store-purchases.damaged.json";
 
     explicit DesktopStore(std::filesystem::path folder);
 
@@ -83,9 +86,11 @@ public:
 
 private:
     void Load();
+    void SetAside(const nlohmann::json& damaged);
     void Save() const;
 
     std::filesystem::path file_;
+    std::filesystem::path damagedFile_;
     std::map<std::string, StoreTransaction> owned_;
     std::vector<std::pair<std::string, StoreTransaction>> unfinished_;
 };

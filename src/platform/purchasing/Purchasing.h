@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,27 +53,29 @@ public:
     virtual void OnPurchaseFailed(Product& product, const PurchaseFailureDescription& description) = 0;
 };
 
-// One initialised catalogue with its listener: the products and the purchase operations.
+// The device's catalogue: the products and the purchase operations, shared by every listener.
 class StoreController {
 public:
     Product* WithID(const std::string& id);
     const std::vector<Product>& All() const { return products_; }
-    // The answer reaches the listener in a later frame.
+    // The answer reaches the device's listener in a later frame.
     void InitiatePurchase(const std::string& productId);
-    // Finishes a purchase that the listener left pending.
-    void ConfirmPendingPurchase(Product& product);
+    // Finishes a purchase that the listener left pending: the store forgets it, a consumable is used up.
+    void ConfirmPendingPurchase(const Product& product);
 
 private:
     friend class Purchasing;
-    StoreController(class Purchasing& purchasing, size_t session) : purchasing_(purchasing), session_(session) {}
+    explicit StoreController(class Purchasing& purchasing) : purchasing_(purchasing) {}
     class Purchasing& purchasing_;
-    size_t session_;
     std::vector<Product> products_;
 };
 
-// The device's in-app purchasing (world.GetService<Purchasing>()). Each Initialize makes its own
-// controller bound to its listener, so several listeners can sell at once; answers come in the poll
-// step of a later frame, and nothing reaches a listener whose component is gone.
+// The device's in-app purchasing (world.GetService<Purchasing>()): one store controller per device.
+// Every component that initialises it hears the initialisation and may start purchases through the
+// shared controller, but purchase answers go to one listener only, the device's: the first registered
+// one still alive. So a payment is handed over once however many store cards are open, and a payment
+// the game left unfinished (the store's own record) is handed over once per run. Answers come in the
+// poll step of a later frame; nothing reaches a listener whose component is gone.
 class Purchasing {
 public:
     explicit Purchasing(World& world);
@@ -84,28 +87,36 @@ public:
     void UseStore(std::shared_ptr<AppStore> store);
     AppStore& Store();
 
-    // `listener` is `owner` itself, or lives as long as it.
+    // Adds the builder's products to the device's catalogue and `listener` to those told of its
+    // opening. `listener` is `owner` itself, or lives as long as it.
     void Initialize(Component& owner, StoreListener& listener, const ConfigurationBuilder& builder);
 
 private:
     friend class StoreController;
-    struct Session {
+    enum class Told { Nothing, Failure, Opened };
+    struct Registration {
         Ref<Component> owner;
         StoreListener* listener = nullptr;
-        std::unique_ptr<StoreController> controller;
-        bool initialized = false;
+        Told told = Told::Nothing;
     };
 
-    void Purchase(size_t session, const std::string& productId);
-    void Finish(size_t session, Product& product);
-    void Deliver(size_t session, const std::string& productId, const StoreTransaction& transaction);
-    StoreListener* Listener(size_t session);
+    // Opens the store when needed, tells the registrations, hands over what was left unfinished.
+    void Settle();
+    StoreListener* DeviceListener();
+    void Purchase(const std::string& productId);
+    void Finish(const Product& product);
+    void Deliver(const std::string& productId, const StoreTransaction& transaction);
     void Later(std::function<void()> work) { queue_.push_back(std::move(work)); }
     void Poll();
 
     World& world_;
     std::shared_ptr<AppStore> store_;
-    std::vector<Session> sessions_;
+    std::unique_ptr<StoreController> controller_;
+    std::vector<Registration> registrations_;
+    bool open_ = false;
+    bool reopen_ = false;  // products were added, or the last opening failed
+    AppStore::Catalogue catalogue_;
+    std::set<std::string> handedOver_;  // transaction ids given to the listener in this run
     std::deque<std::function<void()>> queue_;
     int hook_ = -1;
 };

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/World.h"
 
@@ -18,6 +19,24 @@ namespace platform {
 namespace {
 constexpr double kConnectionTimeoutSeconds = 5.0;
 constexpr int kMaxConnections = 8;
+constexpr const char* kNotExpected = "The game was not waiting for this link. You can close this window.";
+
+// The page's text is ours, but parts of it may come from the link: never let them become markup.
+std::string EscapeHtml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
 
 // Real time: the listener waits for a browser, not for game frames.
 double Seconds() {
@@ -39,7 +58,11 @@ DeepLinks::~DeepLinks() {
     StopLoopback();
 }
 
-void DeepLinks::Activate(const std::string& url) { activated_.Raise(url); }
+std::string DeepLinks::Activate(const std::string& url) {
+    page_ = kNotExpected;
+    activated_.Raise(url);
+    return std::exchange(page_, {});
+}
 
 std::string DeepLinks::RedirectUri(const std::string& scheme, const std::string& path) {
     if (customSchemes_) return scheme + ":/" + path;
@@ -85,14 +108,14 @@ void DeepLinks::Poll() {
     const double now = Seconds();
     for (size_t i = 0; i < connections_.size();) {
         Connection& connection = connections_[i];
-        const bool done = Serve(connection) || now - connection.openedAt > kConnectionTimeoutSeconds;
-        if (done) {
+        const bool served = Serve(connection);
+        if (listener_ < 0) return;  // a deep-link handler stopped the listener, closing every connection
+        if (served || now - connection.openedAt > kConnectionTimeoutSeconds) {
             ::close(connection.fd);
             connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
         }
-        if (listener_ < 0) return;  // a deep-link handler stopped the listener
     }
 }
 
@@ -138,14 +161,15 @@ bool DeepLinks::Serve(Connection& connection) {
         Answer(connection.fd, 404, "Not found.");
         return true;
     }
-    Answer(connection.fd, 200, "You are signed in. You can close this window and return to the game.");
-    Activate("http://127.0.0.1:" + std::to_string(port_) + target);
+    const int fd = connection.fd;  // a handler may stop the listener, and with it this connection
+    const std::string page = Activate("http://127.0.0.1:" + std::to_string(port_) + target);
+    if (listener_ >= 0) Answer(fd, 200, page);
     return true;
 }
 
 void DeepLinks::Answer(int fd, int status, const std::string& text) {
     const char* reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Bad Request";
-    const std::string body = "<!doctype html><html><body><p>" + text + "</p></body></html>";
+    const std::string body = "<!doctype html><html><body><p>" + EscapeHtml(text) + "</p></body></html>";
     const std::string response =
         "HTTP/1.1 " + std::to_string(status) + " " + reason +
         "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +

@@ -24,8 +24,11 @@ public:
     DeepLinks& operator=(const DeepLinks&) = delete;
 
     EventList<const std::string&>& Activated() { return activated_; }
-    // Delivers a deep link (the operating system's event, or the loopback listener's).
-    void Activate(const std::string& url);
+    // Delivers a deep link (the operating system's event, or the loopback listener's) and gives back
+    // the text the loopback page shows for it: what a handler answered, or that it was not expected.
+    std::string Activate(const std::string& url);
+    // For a handler, while a link is delivered: the text the browser's page shows for it.
+    void AnswerPage(std::string text) { page_ = std::move(text); }
 
     // Set on a device that opens the app through custom URI schemes.
     void SetCustomSchemesSupported(bool supported) { customSchemes_ = supported; }
@@ -59,6 +62,7 @@ private:
     uint16_t port_ = 0;
     std::vector<Connection> connections_;
     EventList<const std::string&> activated_;
+    std::string page_;
 };
 
 }  // namespace platform

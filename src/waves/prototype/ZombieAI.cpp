@@ -1,18 +1,20 @@
 #include "waves/prototype/ZombieAI.h"
 
 #include "platform/core/World.h"
+#include "platform/net/client/LocalObjects.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "player/prototypes/PlayerHealth.h"
 
 using namespace platform;
 
-void ZombieAI::Start() { player = world().FindWithTag("Player"); }
+void ZombieAI::Start() { player = net::FindLocalWithTag(world(), "Player"); }
 
 void ZombieAI::Update() {
     const GameObject* target = player.Get();
     if (!target) return;
     transform().LookAt(target->transform());
-    transform().SetPosition(transform().GetPosition() + transform().Forward() * moveSpeed * world().DeltaTime());
+    transform().SetPosition(transform().GetPosition() +
+                            transform().Forward() * moveSpeed * world().DeltaTime());
 }
 
 void ZombieAI::OnCollisionEnter(const Collision& collision) {
@@ -20,7 +22,8 @@ void ZombieAI::OnCollisionEnter(const Collision& collision) {
     if (!other || !other->CompareTag("Player")) return;
     PlayerHealth* health = other->GetComponent<PlayerHealth>();
     if (!health) {
-        world().GetLog().Warning("ZombieAI: \"" + other->GetName() + "\" is tagged \"Player\" but has no PlayerHealth.");
+        world().GetLog().Warning("ZombieAI: \"" + other->GetName() +
+                                 "\" is tagged \"Player\" but has no PlayerHealth.");
         return;
     }
     health->TakeDamage(attackDamage);

@@ -49,6 +49,24 @@ TEST_F(DeepLinksTest, TheLoopbackListenerHandsOverOnlyWellFormedVisits) {
     EXPECT_EQ(Request([](httplib::Client& c) { return c.Get("/oauth2callback?state=s&code=4%2F0"); }), 200);
     EXPECT_THAT(heard, ::testing::ElementsAre(redirect + "?state=s&code=4%2F0"));
 
+    // The page shows what the handler answered, as text, never as markup; unanswered links say so.
+    std::string page;
+    links().Activated().Add([&](const std::string& url) {
+        if (url.find("answered") != std::string::npos) links().AnswerPage("Done <script>x</script>");
+    });
+    Request([&](httplib::Client& c) {
+        auto result = c.Get("/oauth2callback?answered=1");
+        if (result) page = result->body;
+        return result;
+    });
+    EXPECT_THAT(page, ::testing::HasSubstr("Done &lt;script&gt;x&lt;/script&gt;"));
+    Request([&](httplib::Client& c) {
+        auto result = c.Get("/oauth2callback?other=1");
+        if (result) page = result->body;
+        return result;
+    });
+    EXPECT_THAT(page, ::testing::HasSubstr("not waiting for this link"));
+
     links().SetCustomSchemesSupported(true);
     EXPECT_EQ(links().RedirectUri("com.example.game", "oauth2callback"), "com.example.game:/oauth2callback");
 }
