@@ -1,6 +1,8 @@
 #include "persistence/CloudSave.h"
 
+#include <iterator>
 #include <map>
+#include <optional>
 
 #include "identity/store/BuyingConsumables.h"
 #include "identity/store/IAPsTracker.h"
@@ -45,9 +47,13 @@ platform::Task<void> CloudSave::SaveAsync(std::string key, platform::CloudValue 
 }
 
 void CloudSave::SaveEntries(const std::map<std::string, std::string>& entries) {
+    platform::FireAndForget(SaveEntriesAsync(entries));
+}
+
+platform::Task<void> CloudSave::SaveEntriesAsync(const std::map<std::string, std::string>& entries) {
     std::map<std::string, platform::CloudValue> values;
     for (const auto& [key, text] : entries) values.emplace(key, platform::CloudValue(text));
-    RunDetached([&] { return SaveAllAsync(std::move(values)); });
+    return AsOwner([&] { return SaveAllAsync(std::move(values)); });
 }
 
 platform::Task<void> CloudSave::SaveAllAsync(std::map<std::string, platform::CloudValue> entries) {
@@ -80,7 +86,17 @@ platform::Task<void> CloudSave::LoadField(std::string key, T& field, CloudLoadSt
 }
 
 platform::Task<void> CloudSave::GetMaxWave() {
-    return AsOwner([this] { return LoadField<int>(CloudKeys::MaxWave, maxWave, maxWaveState); });
+    return AsOwner([this] { return LoadMaxWave(); });
+}
+
+platform::Task<void> CloudSave::LoadMaxWave() {
+    co_await LoadField<int>(CloudKeys::MaxWave, maxWave, maxWaveState);
+    lastKnownMaxWave = maxWave;
+}
+
+void CloudSave::SaveMaxWave(int wave) {
+    SaveEntry(CloudKeys::MaxWave, std::to_string(wave));
+    lastKnownMaxWave = wave;
 }
 
 platform::Task<void> CloudSave::GetUpgradePoints() {
@@ -98,39 +114,66 @@ platform::Task<void> CloudSave::GetLastNickName() {
 // ---------------------------------------------------------------------------------------------
 // Purchases
 
-void CloudSave::GetIAPs(BuyingConsumables& card) {
+platform::Task<void> CloudSave::GetIAPs(BuyingConsumables& card) {
     platform::Ref<BuyingConsumables> target(&card);
-    RunDetached([this, target] { return GetIAPsAsync(target); });
+    return AsOwner([this, target] { return GetIAPsAsync(target); });
 }
 
 platform::Task<void> CloudSave::GetIAPsAsync(platform::Ref<BuyingConsumables> card) {
     static constexpr const char* kKeys[] = {CloudKeys::Boost1, CloudKeys::Boost2, CloudKeys::SupportProject1,
                                             CloudKeys::SupportProject2, CloudKeys::SupportProject3};
-    try {
-        // All five loads leave at once; each value is read from its own load's result.
-        std::vector<platform::Task<std::map<std::string, std::string>>> loads;
-        for (const char* key : kKeys) {
-            std::set<std::string> one{key};
-            loads.push_back(Services().LoadAsync(std::move(one)));
-        }
-        std::vector<std::map<std::string, std::string>> results;
-        for (auto& load : loads) results.push_back(co_await load);
-        auto value = [&](size_t i) -> const std::string& {
-            auto it = results[i].find(kKeys[i]);
-            if (it == results[i].end()) throw KeyNotFoundException(kKeys[i]);
-            return it->second;
-        };
-        IAPsTracker* tracker = IAPsTracker::instance.Get().Get();
-        if (!tracker) throw std::runtime_error("there is no purchase tracker");
-        tracker->boost1amount = ParseDecimalInt(value(0));
-        tracker->boost2amount = ParseDecimalInt(value(1));
-        tracker->subscriptionBronze = ParseBool(value(2));
-        tracker->subscriptionSilver = ParseBool(value(3));
-        tracker->subscriptionGold = ParseBool(value(4));
-        if (BuyingConsumables* target = card.Get()) target->UpdateUI();
-    } catch (const std::exception& error) {
-        platform::Debug::LogError(std::string("An error occurred during IAP data retrieval: ").append(error.what()));
+    // What the tracker held when the loads left: a count changed while they are under way (a grant
+    // onto the stored count, a boost used) is newer than what they bring, and is kept.
+    int32_t countsBefore[2] = {0, 0};
+    if (IAPsTracker* before = IAPsTracker::instance.Get().Get()) {
+        countsBefore[0] = before->boost1amount;
+        countsBefore[1] = before->boost2amount;
     }
+    // All five loads leave at once; each value is read from its own load's result.
+    std::vector<platform::Task<std::map<std::string, std::string>>> loads;
+    for (const char* key : kKeys) {
+        std::set<std::string> one{key};
+        loads.push_back(Services().LoadAsync(std::move(one)));
+    }
+    std::vector<std::optional<std::map<std::string, std::string>>> results;
+    std::exception_ptr firstFailure;
+    auto fail = [&](const std::string& message, std::exception_ptr error) {
+        platform::Debug::LogError("An error occurred during IAP data retrieval: " + message);
+        if (!firstFailure) firstFailure = std::move(error);
+    };
+    for (auto& load : loads) {
+        try {
+            results.emplace_back(co_await load);
+        } catch (const std::exception& error) {
+            results.emplace_back();
+            fail(error.what(), std::current_exception());
+        }
+    }
+    IAPsTracker* tracker = IAPsTracker::instance.Get().Get();
+    if (!tracker) {
+        const std::runtime_error missing("there is no purchase tracker");
+        fail(missing.what(), std::make_exception_ptr(missing));
+        std::rethrow_exception(firstFailure);
+    }
+    int32_t* const counts[] = {&tracker->boost1amount, &tracker->boost2amount};
+    bool* const tiers[] = {&tracker->subscriptionBronze, &tracker->subscriptionSilver, &tracker->subscriptionGold};
+    for (size_t i = 0; i < std::size(kKeys); ++i) {
+        if (!results[i]) continue;  // its load failed: the field keeps what it held
+        auto found = results[i]->find(kKeys[i]);
+        try {
+            if (i < 2) {
+                const int32_t stored = found == results[i]->end() ? 0 : ParseDecimalInt(found->second);
+                if (*counts[i] == countsBefore[i]) *counts[i] = stored;
+            } else if (found != results[i]->end()) {
+                // Tiers only go from false to true: a purchase of this run is not taken back.
+                *tiers[i - 2] = *tiers[i - 2] || ParseBool(found->second);
+            }
+        } catch (const std::exception& error) {
+            fail(std::string(kKeys[i]) + ": " + error.what(), std::current_exception());
+        }
+    }
+    if (BuyingConsumables* target = card.Get()) target->UpdateUI();
+    if (firstFailure) std::rethrow_exception(firstFailure);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -42,6 +43,9 @@ public:
     CloudLoadState upgradePointsState = CloudLoadState::NotLoaded;
     CloudLoadState upgradeLevelState = CloudLoadState::NotLoaded;
     CloudLoadState nickNameState = CloudLoadState::NotLoaded;
+    // The best wave last loaded or saved in this run (0 when none was stored), none until then. It
+    // outlives a failed load, which resets `maxWave`.
+    std::optional<int> lastKnownMaxWave;
 
     // The device's instance, or nullptr; nothing is created on access.
     static CloudSave* Instance();
@@ -52,6 +56,9 @@ public:
     void SaveEntry(const std::string& key, const std::string& data);
     // Several keys in one save: they are stored together or not at all.
     void SaveEntries(const std::map<std::string, std::string>& entries);
+    // The same, for a caller that must know whether the values were stored: a failed save fails the
+    // task (and is not logged here).
+    platform::Task<void> SaveEntriesAsync(const std::map<std::string, std::string>& entries);
     // The same with the value saved as itself (a boolean) rather than as text.
     template <class T>
     void SaveKey(const std::string& key, T data) {
@@ -59,6 +66,9 @@ public:
                       "the store keeps booleans and text");
         SaveValue(key, platform::CloudValue(std::move(data)));
     }
+
+    // Saves a new best wave ("MaxWave") and remembers it as known.
+    void SaveMaxWave(int wave);
 
     // Loads the key and converts its text; an absent key logs a warning and gives T's default.
     // A failed request or a text that does not convert fails the task.
@@ -75,8 +85,14 @@ public:
     platform::Task<void> GetLastNickName();
 
     // Restores the boost counts and supporter flags into the purchase tracker, then refreshes the
-    // store card; not awaited. A failure is logged and leaves the later fields as they were.
-    void GetIAPs(BuyingConsumables& card);
+    // store card. Each key is read on its own: an absent key is a product never bought (0, or false
+    // for a tier); a supporter flag already set is never taken back, and a count changed while the
+    // loads were under way (a grant, a use) is newer than them and kept. A value that cannot be read
+    // (a failed load, a text that does not convert) is logged and leaves its field as it was. Nobody
+    // needs to await it; the task ends when the tracker holds the restored values, and fails (after
+    // the rest was restored and the card refreshed) when some value could not be read, so a grant
+    // that waits for it knows whether the counts are the store's.
+    platform::Task<void> GetIAPs(BuyingConsumables& card);
 
     // Debug operations for buttons.
     void IncreaseLevel();
@@ -93,6 +109,7 @@ private:
     platform::Task<void> SaveAllAsync(std::map<std::string, platform::CloudValue> entries);
     template <class T>
     platform::Task<void> LoadField(std::string key, T& field, CloudLoadState& state);
+    platform::Task<void> LoadMaxWave();
     platform::Task<void> GetIAPsAsync(platform::Ref<BuyingConsumables> card);
     platform::Task<void> GetLevelAsync();
     platform::Task<void> RetrieveKeysAsync();

@@ -13,6 +13,7 @@
 #include "match/flow/NetworkHandler.h"
 #include "match/lobby/DisconnectToServer.h"
 #include "match/profile/TheGameManager.h"
+#include "match/upgrades/UpgradesManager.h"
 #include "persistence/CloudSave.h"
 #include "platform/input/Input.h"
 #include "platform/online/OnlineServices.h"
@@ -51,12 +52,7 @@ protected:
             w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
         });
         // What the first scene leaves behind: the signed-in services and the kept objects.
-        OnlineServices& services = device.GetService<OnlineServices>();
-        services.UseBackend(backend);
-        auto init = services.InitializeAsync();
-        ASSERT_TRUE(room.StepUntil([&] { return init.IsCompleted(); }));
-        auto signIn = services.SignInAnonymouslyAsync();
-        ASSERT_TRUE(room.StepUntil([&] { return signIn.IsCompleted(); }));
+        ASSERT_TRUE(room.SignIn(0, backend));
         for (const char* name : {"CloudSave", "Profile", "Disconnect"}) {
             GameObject* kept = device.CreateGameObject(name);
             device.DontDestroyOnLoad(kept);
@@ -152,6 +148,9 @@ TEST_F(MenuScenesTest, TheCharacterMenuShowsTheLevelsModelWearsSkinsAndBuysTheNe
     ASSERT_TRUE(Shown("CharacterMenu"));
     EXPECT_FALSE(Shown("MenuCanvas"));
     ASSERT_TRUE(room.StepUntil([&] { return Shown("CharacterHolder/Level1"); }));
+    // The new manager's own start-up loads follow the menu's; each level it hears resets the skin.
+    const Task<void> loads = UpgradesManager::Instance()->WhenIdle();
+    ASSERT_TRUE(room.StepUntil([&] { return loads.IsCompleted(); }));
     EXPECT_FALSE(Shown("CharacterHolder/Level0"));
     EXPECT_EQ(device.Find("CharacterMenu/Points")->GetComponent<Text>()->text, "15001");
     EXPECT_TRUE(ButtonNamed("UpgradeButton").interactable);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "identity/sharing/Share.h"
 #include "platform/data/Files.h"
 #include "platform/data/Preferences.h"
+#include "platform/http/Http.h"
 #include "platform/net/client/NetworkClient.h"
 #include "platform/net/client/Player.h"
 #include "platform/render/RgbImage.h"
@@ -125,26 +127,40 @@ protected:
                        res.status = status;
                        res.set_content("event-accepted", "text/plain");
                    });
+        // An address that only ever redirects: an answer that is neither success nor an error status.
+        server.Get(R"(/loop/.*)", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/loop/again");
+            res.set_content("still moving", "text/plain");
+        });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // see FakeGoogle
     }
     ~OvioTest() override {
         server.stop();
         thread.join();
     }
+    // The game's key, as it stands or escaped, is in no log line.
+    void TearDown() override { test_support::ExpectNoSecretLogged(log(), {kKey, Http::UrlEncode(kKey)}); }
+
+    // With characters that would end the path segment or start a query written unescaped.
+    static constexpr const char* kKey = "game-key/123?x=1#k";
+    std::string Endpoint(const std::string& path = "/api/gameS2SEvent/customWeb3Event") const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
     OvioHandler* MakeHandler() {
         auto* handler = world.CreateGameObject("Ovio")->AddComponent<OvioHandler>();
-        handler->OVIO_ENDPOINT =
-            "http://127.0.0.1:" + std::to_string(port) + "/api/gameS2SEvent/customWeb3Event";
-        handler->OvioAPIKey = "game-key-123";
+        handler->OVIO_ENDPOINT = Endpoint();
+        handler->OvioAPIKey = kKey;
         return handler;
     }
     std::optional<std::string> Send(OvioHandler* handler) {
         std::optional<std::string> answer;
-        const size_t before = log().Entries().size();
+        const auto complaints = [&] { return log().Count(LogLevel::Error) + log().Count(LogLevel::Warning); };
+        const size_t before = complaints();
         handler->SendOvioGetEvent([&](const std::string& text) { answer = text; });
         test_support::StepUntilReal(
-            world, [&] { return answer || log().Entries().size() > before + 1; }, 3.0);
+            world, [&] { return answer || complaints() > before; }, 3.0);
         return answer;
     }
 
@@ -188,23 +204,35 @@ TEST_F(OvioTest, TheEventCarriesEscapedValuesAndAnswersByResult) {
     {
         std::lock_guard lock(mutex);
         ASSERT_EQ(userIds.size(), 1u);
-        EXPECT_EQ(keys[0], "game-key-123");
+        EXPECT_EQ(keys[0], kKey) << "the key arrives whole, as one path segment";
         EXPECT_EQ(userIds[0], "ann&co=1");
         EXPECT_EQ(wallets[0], "0x12 34");
     }
-    EXPECT_THAT(log(), HasLogEntry(LogLevel::Info,
-                                   "Sending Ovio Request to: 'http://127.0.0.1:" + std::to_string(port) +
-                                       "/api/gameS2SEvent/customWeb3Event?userId=ann%26co%3D1&"
-                                       "walletAddress=0x12%2034'"));
-    for (const auto& entry : log().Entries()) EXPECT_EQ(entry.text.find("game-key-123"), std::string::npos);
+    EXPECT_THAT(log(), HasLogEntry(LogLevel::Info, "Sending Ovio Request to: '" + Endpoint() +
+                                                       "?userId=ann%26co%3D1&walletAddress=0x12%2034'"));
 
     status = 404;
     EXPECT_FALSE(Send(handler));
     EXPECT_THAT(log(), HasLogEntry(LogLevel::Error, "Protocol Error: HTTP 404"));
 
-    handler->OVIO_ENDPOINT = "unsupported-scheme://127.0.0.1/api/gameS2SEvent/customWeb3Event";
+    handler->OVIO_ENDPOINT = "http://127.0.0.1:1/api/gameS2SEvent/customWeb3Event";
+    EXPECT_FALSE(Send(handler));
+    EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Error, "Connection Error: "));
+
+    // An answer of no known kind is still handed on, after the warning.
+    handler->OVIO_ENDPOINT = Endpoint("/loop");
     EXPECT_EQ(Send(handler), "");
     EXPECT_THAT(log(), HasLogEntry(LogLevel::Warning, "Unknown response: "));
+}
+
+TEST_F(OvioTest, ARequestThatCannotBeMadeIsLoggedAsRefusedNeverAsSent) {
+    OvioHandler* handler = MakeHandler();
+    handler->InitializeOvio("ann", "0x1");
+    handler->OVIO_ENDPOINT = "unsupported-scheme://127.0.0.1/api/gameS2SEvent/customWeb3Event";
+    EXPECT_FALSE(Send(handler));
+    EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Error, "The Ovio request was refused"));
+    EXPECT_FALSE(log().ContainsSubstring(LogLevel::Info, "Sending Ovio Request"));
+    EXPECT_FALSE(log().ContainsSubstring(LogLevel::Warning, "Unknown response"));
 }
 
 }  // namespace

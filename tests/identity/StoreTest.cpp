@@ -119,7 +119,7 @@ TEST_F(StoreTest, SubscriptionStatusFollowsTheReceiptOfAPhoneStore) {
     card->BuySubscriptionTest();
     Step(3);
     EXPECT_EQ(card->isSubscribedText->text, "You are subscribed");
-    EXPECT_EQ(store->finished, 1) << "reported complete, never left pending";
+    EXPECT_EQ(store->finished, 1) << "nothing to grant: completed at once";
 
     store->expiryMillis = 1000;  // long expired
     card->BuySubscriptionGold();
@@ -160,19 +160,58 @@ TEST_F(StoreTest, FailuresAreLoggedAndGrantNothing) {
     EXPECT_EQ(tracker->boost2amount, 0);
 }
 
-TEST_F(StoreTest, RestoreStopsAtTheFirstBadValue) {
-    Store({{"iap_boost1", CloudValue("7")},
-           {"iap_boost2", CloudValue("two")},
-           {"support_project1", CloudValue("True")}});
-    tracker->subscriptionBronze = false;
+// Each key is restored on its own: a key never written is a product never bought, and a value that
+// cannot be read is logged and leaves only its own field as it was.
+struct RestoreCase {
+    const char* what;
+    std::map<std::string, std::string> stored;
+    int boost1, boost2;
+    bool bronze, gold;
+    const char* failingLoad;  // a key whose load fails, or nullptr
+    const char* error;        // what is logged about the value that cannot be read, or nullptr
+};
+
+class RestoreTest : public StoreTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoreTest, EachKeyIsRestoredOnItsOwn) {
+    const RestoreCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    std::map<std::string, CloudValue> stored;
+    for (const auto& [key, text] : c.stored) stored.emplace(key, CloudValue(text));
+    if (!stored.empty()) Store(std::move(stored));
+    if (c.failingLoad) backend->FailKey(c.failingLoad);
+    tracker->boost1amount = 4;  // what a value that cannot be read leaves in place
+    tracker->subscriptionSilver = true;  // bought in this run: a restore never takes a tier back
     BuyingConsumables* card = Card();
-    EXPECT_EQ(tracker->boost1amount, 7) << "assigned before the failure";
-    EXPECT_EQ(tracker->boost2amount, 0);
-    EXPECT_FALSE(tracker->subscriptionBronze) << "the later fields keep what they held";
-    EXPECT_EQ(card->powerup1amount->text, "") << "the card is not refreshed";
-    EXPECT_THAT(world.GetLog(),
-                HasLogContaining(LogLevel::Error, "An error occurred during IAP data retrieval: "));
+    EXPECT_EQ(tracker->boost1amount, c.boost1);
+    EXPECT_EQ(tracker->boost2amount, c.boost2);
+    EXPECT_EQ(tracker->subscriptionBronze, c.bronze);
+    EXPECT_TRUE(tracker->subscriptionSilver);
+    EXPECT_EQ(tracker->subscriptionGold, c.gold);
+    EXPECT_EQ(card->powerup2amount->text, std::to_string(c.boost2)) << "the card is refreshed";
+    if (c.error) {
+        EXPECT_THAT(world.GetLog(), HasLogContaining(LogLevel::Error, std::string("An error occurred during IAP "
+                                                                                  "data retrieval: ") + c.error));
+    } else {
+        EXPECT_EQ(world.GetLog().Count(LogLevel::Error) + world.GetLog().Count(LogLevel::Warning), 0u);
+    }
+    if (c.boost2 == 10) {
+        card->BuyPowerUp2();
+        Step(3);
+        EXPECT_EQ(Stored({"iap_boost2"})["iap_boost2"], "15") << "the stored packs are kept";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreTest, RestoreTest,
+    ::testing::Values(
+        RestoreCase{"a new player", {}, 0, 0, false, false, nullptr, nullptr},
+        RestoreCase{"shield packs only", {{"iap_boost2", "10"}}, 0, 10, false, false, nullptr, nullptr},
+        RestoreCase{"the gold tier only", {{"support_project3", "True"}}, 0, 0, false, true, nullptr, nullptr},
+        RestoreCase{"a bad count",
+                    {{"iap_boost1", "seven"}, {"iap_boost2", "2"}, {"support_project1", "True"}},
+                    4, 2, true, false, nullptr, "iap_boost1"},
+        RestoreCase{"a failed load", {{"iap_boost2", "3"}}, 4, 3, false, false, "iap_boost1", "Loading iap_boost1"}));
 
 TEST_F(StoreTest, DesktopStoreKeepsOwnedTiersAndGrantsAPaymentLeftUngranted) {
     const std::filesystem::path folder = world.PersistentDataPath();

@@ -230,6 +230,48 @@ TEST_F(CharacterMenuTest, TheUpgradeButtonBuysTheNextLevelAndShowsItsModel) {
     EXPECT_EQ(PointsText(), "00001");
 }
 
+// A slow store answers a few frames late. A purchase waits for the level while the menu is opened
+// again (its reloads) and a match adds points: they run one after another and nothing is lost.
+TEST_F(CharacterMenuTest, APurchaseAReloadAndAddedPointsInterleaveWithoutLoss) {
+    Store(1000, 0);
+    Open();
+    backend->SetDelayFrames(3);
+    UpgradesManager* upgrades = UpgradesManager::Instance();
+    int pointsHeard = 0;
+    upgrades->onUpgradePointsUpdated.Add([&](int) { ++pointsHeard; });
+    UpgradeButton().onClick.AddCall(menu, "OnUpgradeButtonClicked");
+    UpgradeButton().Press();
+    for (int i = 0; i < 20 && pointsHeard == 0; ++i) Step();  // the purchase has reloaded the points
+    ASSERT_EQ(pointsHeard, 1);
+    menu->CallMethod("CloseCharacterSelectionMenu");
+    menu->CallMethod("OpenCharacterSelectionMenu");
+    upgrades->ModifyUpgradePointsFromWaves(2);
+    const Task<void> done = upgrades->WhenIdle();
+    persistence_test::StepUntilDone(world, done, 200);
+
+    auto stored = world.GetService<OnlineServices>().LoadAsync({"UpgradePoints", "UpgradeLevel"});
+    persistence_test::StepUntilDone(world, stored);
+    EXPECT_EQ(stored.Result(), (std::map<std::string, std::string>{{"UpgradeLevel", "1"}, {"UpgradePoints", "2500"}}));
+    EXPECT_EQ(PointsText(), "02500");
+    EXPECT_EQ(ShownModel(), 1);
+    EXPECT_EQ(upgrades->PendingPoints(), 0);
+    EXPECT_THAT(log(), test_support::HasNoEntriesOf(LogLevel::Error));
+}
+
+// The button takes the top-level test and the price from one level: a load of the store client's
+// cache under way (it reads 0 until it answers) does not bring the button back at the top level.
+TEST_F(CharacterMenuTest, TheUpgradeButtonReadsOneLevelWhileTheStoreReloadsIt) {
+    Store(9000, 3);
+    Open();
+    ASSERT_FALSE(UpgradeButton().gameObject().activeSelf());
+    backend->SetDelayFrames(3);
+    auto reload = CloudSave::Instance()->GetUpgradeLevel();
+    menu->OnUpdateUpgradePointsTextAndButtonResponse(9000);
+    EXPECT_FALSE(UpgradeButton().gameObject().activeSelf());
+    persistence_test::StepUntilDone(world, reload);
+    EXPECT_THAT(log(), test_support::HasNoEntriesOf(LogLevel::Error));
+}
+
 // The custom-match screen opens with the overlay gone, the upgrades of the level applied to the
 // player stats and the character of the level shown, while the character menu stays closed.
 TEST_F(CharacterMenuTest, TheCustomMatchScreenAppliesTheUpgradesAndShowsTheCharacterOfTheLevel) {

@@ -140,6 +140,45 @@ TEST_F(UpgradesManagerTest, PointsThatCouldNotBeAddedWaitForTheNextLoad) {
     EXPECT_EQ(Stored()["UpgradePoints"], "3250");
 }
 
+TEST_F(UpgradesManagerTest, PointsWhoseSaveFailsGoWithTheNextSave) {
+    Store(250, 0);
+    UpgradesManager* manager = MakeManager();
+    backend->FailNext(OnlineError::Unavailable, "The service could not be reached.", BackendRequest::Kind::Save);
+    manager->ModifyUpgradePointsFromWaves(3);
+    Step(10);
+    EXPECT_EQ(Stored()["UpgradePoints"], "250");
+    EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Error, "3000 points wait for the next save"));
+    EXPECT_EQ(manager->PendingPoints(), 3000);
+
+    // A reload takes the store's total, and the points still pending go on top and with its save.
+    auto reload = manager->GetUpgradePoints();
+    StepUntilDone(world, reload);
+    EXPECT_EQ(cloud->iUpgradePoints, 3250);
+    Step(5);
+    EXPECT_EQ(Stored()["UpgradePoints"], "3250");
+    EXPECT_EQ(manager->PendingPoints(), 0);
+
+    // Points still pending when a purchase reloads the total are counted in it and saved.
+    backend->FailNext(OnlineError::Unavailable, "The service could not be reached.", BackendRequest::Kind::Save);
+    manager->ModifyUpgradePointsFromWaves(1);
+    Step(10);
+    manager->TryUpgradeLevel();  // 4250 - 100
+    Step(10);
+    EXPECT_EQ(Stored(), (std::map<std::string, std::string>{{"UpgradeLevel", "1"}, {"UpgradePoints", "4150"}}));
+    EXPECT_EQ(manager->PendingPoints(), 0);
+}
+
+TEST_F(UpgradesManagerTest, EveryFailedOperationOfTheQueueIsLogged) {
+    Store(1000, 0);
+    UpgradesManager* manager = MakeManager();
+    backend->FailKey("UpgradeLevel");
+    manager->ApplyAllUpgrades();  // queued one behind the other while the first still waits
+    manager->ApplyAllUpgrades();
+    manager->TryUpgradeLevel();
+    Step(10);
+    EXPECT_EQ(log().Count(LogLevel::Exception), 3u);
+}
+
 TEST_F(UpgradesManagerTest, APurchaseSavesPointsAndLevelTogether) {
     Store(501, 2);
     UpgradesManager* manager = MakeManager();

@@ -10,9 +10,13 @@
 #include "platform/ai/AiSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/Files.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputActions.h"
+#include "platform/physics/Collider.h"
 #include "platform/speech/SpeechSettings.h"
 #include "platform/ui/Canvas.h"
 #include "support/FakeAiServices.h"
+#include "support/LogMatchers.h"
 #include "support/WorldFixture.h"
 
 using namespace platform;
@@ -79,10 +83,24 @@ protected:
         chat->textToSpeech = speaker;
         chat->OnReplyReceived.AddListener([this] { ++repliesStarted; });
 
-        // As if the player had walked into the zone.
-        camera->SetActive(false);
-        view->SetActive(true);
-        Step();
+        player = world.CreateGameObject("Player");
+        player->SetTag("Player");
+        player->AddComponent<InputActions>();
+        playerCollider = player->AddComponent<SphereCollider>(0.5f);
+        WalkIn();
+    }
+
+    // No log line of the run holds the chat key or the speech credentials.
+    void TearDown() override {
+        const auto& speech = world.GetService<speech::SpeechSettings>().credentials;
+        test_support::ExpectNoSecretLogged(log(), {"sk-test", speech.accessKeyId, speech.secretAccessKey});
+    }
+
+    // The player's character enters the NPC's zone; the conversation view opens after a short wait.
+    void WalkIn() {
+        dialog->OnTriggerEnter(*playerCollider);
+        StepSeconds(0.1);
+        ASSERT_TRUE(view->activeSelf());
     }
 
     void Say(const std::string& line) {
@@ -90,6 +108,8 @@ protected:
         send->Press();
     }
     bool StepUntil(const std::function<bool()>& done) { return test_support::StepUntil(world, dt, done); }
+    // Lets a little time pass for anything that should not arrive.
+    void Linger() { test_support::StepUntil(world, dt, [] { return false; }, 0.3); }
     std::vector<GameObject*> Bubbles() const {
         std::vector<GameObject*> bubbles;
         for (Transform* child : scroll->content->transform().Children()) bubbles.push_back(&child->gameObject());
@@ -106,8 +126,17 @@ protected:
     AudioSource* voice = nullptr;
     TextToSpeech* speaker = nullptr;
     ChatTest* chat = nullptr;
+    GameObject* player = nullptr;
+    Collider* playerCollider = nullptr;
     int repliesStarted = 0;
 };
+
+std::string Context() {
+    return std::string(ChatTest::kInstructions) +
+           "Game Story: The sky fell.\nGame World: Islands\n"
+           "The following info is the info about the NPC: \n"
+           "NPC Name: Ada\nNPC Occupation: Taxi_Driver\nNPC Talent: Magic\nNPC Personality: Social\n";
+}
 
 TEST_F(ConversationTest, TheContextGoesFirstAsAUserMessageThenThePlayersLine) {
     fake.ScriptChat(FakeAiServices::Events({"Hello, traveller."}));
@@ -118,11 +147,8 @@ TEST_F(ConversationTest, TheContextGoesFirstAsAUserMessageThenThePlayersLine) {
     const auto requests = fake.Requests("/v1/chat/completions");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].json["model"], "gpt-3.5-turbo-0301");
-    const std::string context = std::string(ChatTest::kInstructions) +
-                                "Game Story: The sky fell.\nGame World: Islands\n"
-                                "The following info is the info about the NPC: \n"
-                                "NPC Name: Ada\nNPC Occupation: Taxi_Driver\nNPC Talent: Magic\nNPC Personality: Social\n";
-    const nlohmann::json expected = {{{"role", "user"}, {"content", context}}, {{"role", "user"}, {"content", "Hi there"}}};
+    const nlohmann::json expected = {{{"role", "user"}, {"content", Context()}},
+                                     {{"role", "user"}, {"content", "Hi there"}}};
     EXPECT_EQ(requests[0].json["messages"], expected);
     EXPECT_EQ(std::string(ChatTest::kInstructions).size(), 587u);
 
@@ -184,7 +210,65 @@ TEST_F(ConversationTest, TheEndMarkerIsCutFromWhatIsShownSpokenAndStoredAndEndsT
     StepSeconds(0.2);
     EXPECT_FALSE(view->activeSelf());
     EXPECT_TRUE(camera->activeSelf());
-    EXPECT_TRUE(chat->messages.empty()) << "the context goes too";
+    EXPECT_TRUE(player->GetComponent<InputActions>()->enabled());
+    ASSERT_EQ(chat->messages.size(), 1u) << "the exchange goes, the context stays";
+    EXPECT_EQ(chat->messages[0].Content, Context());
+}
+
+TEST_F(ConversationTest, EscapeEndsTheTalkAndTheNextOneIsSentWithTheNpcsContextAgain) {
+    fake.ScriptChat(FakeAiServices::Events({"Hello."}));
+    Say("Hi");
+    ASSERT_TRUE(StepUntil([&] { return chat->isDone && chat->messages.size() == 3; }));
+
+    world.GetService<Input>().PressKey(KeyCode::Escape);
+    Step();
+    EXPECT_FALSE(view->activeSelf());
+    EXPECT_TRUE(camera->activeSelf());
+    EXPECT_TRUE(player->GetComponent<InputActions>()->enabled()) << "the player has control again";
+
+    WalkIn();
+    fake.ScriptChat(FakeAiServices::Events({"Back again?"}));
+    Say("Hello again");
+    ASSERT_TRUE(StepUntil([&] { return chat->isDone && chat->messages.size() == 3; }));
+    const auto requests = fake.Requests("/v1/chat/completions");
+    ASSERT_EQ(requests.size(), 2u);
+    const nlohmann::json expected = {{{"role", "user"}, {"content", Context()}},
+                                     {{"role", "user"}, {"content", "Hello again"}}};
+    EXPECT_EQ(requests[1].json["messages"], expected) << "persona and END_CONVO instruction included";
+}
+
+TEST_F(ConversationTest, AReplyWithNoTextAddsNoBubbleHeightAndIsNeitherKeptNorSpoken) {
+    fake.ScriptChat(FakeAiServices::Events({"Hello."}));
+    Say("Hi");
+    ASSERT_TRUE(StepUntil([&] { return chat->isDone && chat->messages.size() == 3; }));
+    ASSERT_TRUE(StepUntil([&] { return fake.Requests("/v1/speech").size() == 1; }));
+
+    fake.ScriptChat(FakeAiServices::Events({}));
+    Say("...");
+    const float afterLine = chat->height;
+    ASSERT_TRUE(StepUntil([&] { return fake.Requests("/v1/chat/completions").size() == 2; }));
+    Linger();
+    EXPECT_FLOAT_EQ(chat->height, afterLine) << "no bubble of its own, and the last one is not counted twice";
+    EXPECT_EQ(chat->messages.back().Role, "user");
+    EXPECT_EQ(fake.Requests("/v1/speech").size(), 1u);
+}
+
+TEST_F(ConversationTest, AReplyThatBreaksOffIsMarkedAndNeitherSpokenNorKept) {
+    fake.ScriptChat(FakeAiServices::Events({"Half a", " reply", " lost"}), SIZE_MAX, 3);
+    Say("Tell me");
+    ASSERT_TRUE(StepUntil([&] { return Bubbles().size() == 2 && chat->isDone; }));
+    EXPECT_EQ(npc_test::LabelOf(*Bubbles()[1])->text, std::string("Half a reply") + ChatTest::kBrokenMarker);
+    EXPECT_EQ(chat->messages.back().Role, "user") << "not kept as the NPC's reply";
+    const float replyHeight = RectOf(*Bubbles()[1]).size.y;
+    EXPECT_FLOAT_EQ(chat->height, RectOf(*Bubbles()[0]).size.y + replyHeight) << "the next line goes below it";
+    Linger();
+    EXPECT_TRUE(fake.Requests("/v1/speech").empty());
+
+    // A request the service refuses outright: the NPC's bubble says only that.
+    fake.FailChat(503, R"({"error":"busy"})");
+    Say("Hello?");
+    ASSERT_TRUE(StepUntil([&] { return Bubbles().size() == 4; }));
+    EXPECT_EQ(npc_test::LabelOf(*Bubbles()[3])->text, ChatTest::kBrokenMarker);
 }
 
 TEST_F(ConversationTest, SpeakingWritesTheAudioFileAndPlaysItEvenForOneWordOrNone) {

@@ -6,7 +6,10 @@
 #include "npc/conversation/WorldInfo.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputActions.h"
+#include "platform/net/client/NetworkClient.h"
+#include "platform/net/client/NetworkView.h"
 #include "platform/physics/Physics.h"
+#include "support/RoomOfWorlds.h"
 #include "support/WorldFixture.h"
 
 using namespace platform;
@@ -121,6 +124,74 @@ TEST_F(NpcZoneTest, APanelToggleShowsItsFirstChildUntilEscape) {
     Step();
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(manager->openChatGPT);
+}
+
+// Two phones in a room; each has its character, and a copy of the other's. The NPC stands on phone 0.
+TEST(NpcZoneInRoomTest, OnlyThisPhonesOwnCharacterStartsAConversationAndNoCopyChangesWhoIsBlocked) {
+    using test_support::RoomOfWorlds;
+    net::ServerRegistry registry;
+    registry.templates = {"Walker"};
+    RoomOfWorlds room(2, RoomOfWorlds::Transport::InProcess, RoomOfWorlds::DefaultConfig(registry));
+    for (int i = 0; i < 2; ++i) {
+        room.World(i).GetLog().SetOutputEnabled(false);
+        room.World(i).Templates().Register("Walker", [](GameObject& root) {
+            root.SetTag("Player");
+            root.AddComponent<net::NetworkView>();
+            root.AddComponent<SphereCollider>(0.5f);
+            root.AddComponent<InputActions>();
+        });
+    }
+    ASSERT_TRUE(room.ConnectAll());
+    ASSERT_TRUE(room.Client(0).CreateRoom("village", net::RoomOptions{4, true, true}));
+    ASSERT_TRUE(room.StepUntil([&] { return room.Client(0).InRoom(); }));
+    ASSERT_TRUE(room.Client(1).JoinRoom("village"));
+    ASSERT_TRUE(room.StepUntil([&] { return room.Client(1).InRoom(); }));
+
+    World& phone = room.World(0);
+    GameObject* own = nullptr;
+    {
+        World::Scope scope(phone);
+        own = room.Client(0).Instantiate("Walker", glm::vec3(20, 0, 0), glm::quat(1, 0, 0, 0));
+    }
+    {
+        World::Scope scope(room.World(1));
+        room.Client(1).Instantiate("Walker", glm::vec3(30, 0, 0), glm::quat(1, 0, 0, 0));
+    }
+    ASSERT_TRUE(room.StepUntil([&] { return phone.FindObjectsOfType<InputActions>().size() == 2; }));
+    GameObject* copy = nullptr;
+    for (InputActions* actions : phone.FindObjectsOfType<InputActions>()) {
+        if (&actions->gameObject() != own) copy = &actions->gameObject();
+    }
+    ASSERT_NE(copy, nullptr);
+    ASSERT_FALSE(copy->GetComponent<net::NetworkView>()->IsMine());
+
+    World::Scope scope(phone);
+    GameObject* camera = phone.CreateGameObject("Main Camera");
+    GameObject* view = phone.CreateGameObject("ConversationView");
+    view->SetActive(false);
+    auto* dialog = phone.CreateGameObject("NpcZone")->AddComponent<NpcDialog>();
+    dialog->mainCamera = camera;
+    dialog->toActivate = view;
+    auto enter = [&](GameObject* character) {
+        dialog->OnTriggerEnter(*character->GetComponent<Collider>());
+        room.StepUntil([] { return false; }, 0.1);
+    };
+
+    enter(copy);
+    EXPECT_FALSE(dialog->InConversation()) << "another player's copy starts nothing here";
+    EXPECT_TRUE(copy->GetComponent<InputActions>()->enabled());
+    EXPECT_TRUE(camera->activeSelf());
+
+    enter(own);
+    ASSERT_TRUE(dialog->InConversation());
+    EXPECT_FALSE(own->GetComponent<InputActions>()->enabled());
+    enter(copy);
+    EXPECT_EQ(dialog->avatar.Get(), &own->transform()) << "the conversation keeps blocking this player";
+    EXPECT_TRUE(copy->GetComponent<InputActions>()->enabled());
+
+    dialog->Recover();
+    EXPECT_TRUE(own->GetComponent<InputActions>()->enabled());
+    EXPECT_TRUE(camera->activeSelf());
 }
 
 }  // namespace

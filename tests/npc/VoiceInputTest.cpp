@@ -43,6 +43,7 @@ protected:
         world.GetService<Microphone>().AddDevice("Webcam", tone);
     }
     Preferences& prefs() { return world.Prefs(); }
+    void TearDown() override { test_support::ExpectNoSecretLogged(log(), {"sk-test"}); }
 
     FakeAiServices fake;
     Button* record = nullptr;
@@ -66,6 +67,19 @@ TEST_F(VoiceInputTest, TheDropdownListsTheMicrophonesAndShowsTheStoredChoiceWith
     EXPECT_EQ(changes, 0);
 
     choice->SetValue(0);
+    EXPECT_EQ(prefs().GetInt(Whisper::kMicrophonePreference, -1), 0);
+}
+
+TEST_F(VoiceInputTest, AStoredMicrophoneThatIsGoneFallsBackToTheFirstAndIsStoredAgain) {
+    AddMicrophones();
+    prefs().SetInt(Whisper::kMicrophonePreference, 5);  // chosen on a machine with more microphones
+    Step();
+    EXPECT_EQ(choice->GetValue(), 0);
+    EXPECT_EQ(prefs().GetInt(Whisper::kMicrophonePreference, -1), 0);
+
+    prefs().SetInt(Whisper::kMicrophonePreference, 2);  // and gone again while the panel is open
+    record->Press();
+    EXPECT_TRUE(world.GetService<Microphone>().IsRecording("Headset"));
     EXPECT_EQ(prefs().GetInt(Whisper::kMicrophonePreference, -1), 0);
 }
 

@@ -189,7 +189,7 @@ TEST_F(CharacterNetworkTest, ALaterJoinerSeesTheSkinTheGunInHandThePowerUpsAndOn
     ASSERT_NO_FATAL_FAILURE(SpawnOwnerAndCopy());
     On(owner, [&] {
         owner->view->RPC("SetSkin", net::CallTarget::AllBuffered, 1, 1);
-        owner->AttachGun(7);
+        for (int gun : {7, 3, 7}) owner->AttachGun(gun);
         owner->PlayShot(1);
         owner->SetPowerUP(0);
         owner->SetPowerUP(1);
@@ -218,6 +218,7 @@ TEST_F(CharacterNetworkTest, ALaterJoinerSeesTheSkinTheGunInHandThePowerUpsAndOn
     EXPECT_FLOAT_EQ(Health(late), 200.0f);
     EXPECT_EQ(muzzleOf(seen)->PlayCount(), 1);
     EXPECT_EQ(seen->GetComponent<MuzzleCallCounter>()->calls, 1);  // the newest shot only, not one per shot
+    EXPECT_EQ(seen->GetComponent<MuzzleCallCounter>()->gunCalls, 1) << "the gun in hand now, not every switch";
     EXPECT_FALSE(seen->source->IsPlaying());  // shot sounds are not kept for later joiners
 }
 

@@ -132,7 +132,7 @@ TEST_F(LocomotionTest, ReleaseRunsDownTheDecelerationCurveToZeroAndAPushGoesOnFr
     EXPECT_EQ(c->currentSpeed(), 0.0f);
 }
 
-TEST_F(LocomotionTest, TheDecelerationClampEndsAtTheKeyOfTheAccelerationCurvesLastIndexOrTheLastKey) {
+TEST_F(LocomotionTest, TheDecelerationClampEndsAtTheDecelerationCurvesOwnLastKey) {
     struct Case {
         const char* name;
         AnimationCurve acceleration;
@@ -143,8 +143,9 @@ TEST_F(LocomotionTest, TheDecelerationClampEndsAtTheKeyOfTheAccelerationCurvesLa
         {"same keys", AnimationCurve::Linear(0, 0, 1, 1), AnimationCurve::Linear(0, 0, 0.75f, 1), 0.75f},
         {"fewer deceleration keys", AnimationCurve({{0, 0}, {1, 1}, {3, 1}}), AnimationCurve::Linear(0, 0, 1, 1),
          1.0f},
-        {"more deceleration keys", AnimationCurve::Linear(0, 0, 1, 1), AnimationCurve({{0, 0}, {0.5f, 1}, {2, 1}}),
-         0.5f},
+        // Its last key lies beyond the time reached: the release only takes one frame off.
+        {"more deceleration keys", AnimationCurve::Linear(0, 0, 1, 1), AnimationCurve({{0, 0}, {0.5f, 1}, {3, 1}}),
+         2.0f - 1.0f / 64.0f},
         {"no deceleration keys", AnimationCurve::Linear(0, 0, 1, 1), AnimationCurve(), 0.0f},
     };
     for (const Case& k : cases) {

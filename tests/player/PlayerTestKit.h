@@ -55,8 +55,10 @@ inline std::shared_ptr<const AnimatorController> CharacterController() {
 class MuzzleCallCounter : public Component {
 public:
     int calls = 0;
+    int gunCalls = 0;  // "SetGunHandle"
     void Awake() override {
         RegisterMethod<int>("PlayGunVFX", std::function<void(int)>([this](int) { ++calls; }));
+        RegisterMethod<int>("SetGunHandle", std::function<void(int)>([this](int) { ++gunCalls; }));
     }
 };
 

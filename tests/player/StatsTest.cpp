@@ -92,6 +92,14 @@ TEST(UDictionaryTest, FirstDuplicateWinsAndCacheFollowsWrites) {
     UDictionary<int, std::string> uneven({1, 2, 3}, {"one", "two"});
     EXPECT_FALSE(uneven.ContainsKey(3)) << "only the common prefix is looked up";
     EXPECT_THAT(device.GetLog(), test_support::HasLogContaining(LogLevel::Warning, "differ in length"));
+    // Writes past the shorter list are refused (the sanitizer build sees any write out of bounds).
+    EXPECT_THROW(uneven.Set(3, "three"), std::out_of_range);
+    EXPECT_THROW(uneven.Add(4, "four"), std::out_of_range);
+    EXPECT_THAT(device.GetLog(), test_support::HasLogContaining(LogLevel::Error, "nothing is written past the shorter"));
+    uneven.Set(2, "deux");
+    EXPECT_EQ(uneven[2], "deux");
+    EXPECT_EQ(uneven.Keys().size(), 3u);
+    EXPECT_EQ(uneven.Values().size(), 2u);
 
     UDictionary<int, std::string> map({1, 2, 1}, {"first", "two", "second"});
     EXPECT_FALSE(map.Cached());

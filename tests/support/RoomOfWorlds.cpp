@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/online/OnlineServices.h"
+
 namespace test_support {
 
 using namespace platform;
@@ -153,6 +155,16 @@ bool RoomOfWorlds::ConnectAll() {
         }
         return true;
     });
+}
+
+bool RoomOfWorlds::SignIn(int i, std::shared_ptr<platform::OnlineBackend> backend) {
+    platform::World::Scope scope(World(i));
+    platform::OnlineServices& services = World(i).GetService<platform::OnlineServices>();
+    services.UseBackend(std::move(backend));
+    auto init = services.InitializeAsync();
+    if (!StepUntil([&] { return init.IsCompleted(); })) return false;
+    auto signIn = services.SignInAnonymouslyAsync();
+    return StepUntil([&] { return signIn.IsCompleted(); }) && services.IsSignedIn();
 }
 
 std::vector<std::string> RoomOfWorlds::ServerLog() {

@@ -7,6 +7,7 @@
 
 #include "platform/core/World.h"
 #include "platform/net/client/NetworkClient.h"
+#include "platform/online/OnlineBackend.h"
 #include "platform/net/server/ServerConfig.h"
 #include "platform/net/transport/InProcessServer.h"
 #include "support/ChildProcess.h"
@@ -63,6 +64,8 @@ public:
     bool StepUntil(const std::function<bool()>& done, double maxSeconds = 5.0);
     // Connects every client and waits until each is ready for matchmaking.
     bool ConnectAll();
+    // Puts device i's online services on this backend and signs it in anonymously.
+    bool SignIn(int i, std::shared_ptr<platform::OnlineBackend> backend);
 
     Transport GetTransport() const { return transport_; }
     platform::net::InProcessServer* InProcess() { return inProcess_.get(); }

@@ -26,6 +26,14 @@ protected:
         go->SetActive(false);
         return go->AddComponent<Slide>();
     }
+    // A best-score slide with all three labels.
+    UI_BestScore_Logic* BestScoreSlide() {
+        auto* slide = MakeSlide<UI_BestScore_Logic>();
+        slide->TitleText = Label("title");
+        slide->LastScoreText = Label("last");
+        slide->MaxScoreText = Label("best");
+        return slide;
+    }
     void ShowAndWait(UI_Base* slide) {
         slide->UpdateAndShowUI();
         for (int i = 0; i < 20 && !slide->gameObject().activeSelf(); ++i) Step();
@@ -53,10 +61,7 @@ TEST_F(GameOverSlidesTest, BestScoreComparesTheWaveReachedWithTheStoredBest) {
         if (c.storedBest) Store({{"MaxWave", CloudValue(std::to_string(*c.storedBest))}});
         for (auto* old : world.FindObjectsOfType<WaveSpawner>()) world.DestroyImmediate(&old->gameObject());
         Director(c.reached);
-        auto* slide = MakeSlide<UI_BestScore_Logic>();
-        slide->TitleText = Label("title");
-        slide->LastScoreText = Label("last");
-        slide->MaxScoreText = Label("best");
+        auto* slide = BestScoreSlide();
         ShowAndWait(slide);
         ASSERT_TRUE(slide->gameObject().activeSelf());
         EXPECT_EQ(slide->LastScoreText->text, c.last);
@@ -65,17 +70,27 @@ TEST_F(GameOverSlidesTest, BestScoreComparesTheWaveReachedWithTheStoredBest) {
     }
 }
 
-TEST_F(GameOverSlidesTest, BestScoreIsShownEvenWhenItsLoadFails) {
+TEST_F(GameOverSlidesTest, AFailedLoadShowsTheBestKnownInThisRunAndNeverCongratulatesOnAGuess) {
     Director(3);
     backend->FailKey("MaxWave");
-    auto* slide = MakeSlide<UI_BestScore_Logic>();
-    slide->TitleText = Label("title");
-    Text* last = Label("last");
-    slide->LastScoreText = last;
+    auto* slide = BestScoreSlide();
     ShowAndWait(slide);
-    EXPECT_TRUE(slide->gameObject().activeSelf());
-    EXPECT_EQ(last->text, "4");
+    EXPECT_TRUE(slide->gameObject().activeSelf()) << "the player can still pass the slide";
+    EXPECT_EQ(slide->LastScoreText->text, "4");
+    EXPECT_EQ(slide->MaxScoreText->text, "-") << "no best was known in this run";
+    EXPECT_EQ(slide->TitleText->text, "Best wave unknown");
     EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Error, "The best wave could not be loaded"));
+
+    // A best loaded earlier in this run (6 shown) stands in for one that fails to load.
+    backend->ClearFailures();
+    Store({{"MaxWave", CloudValue("5")}});
+    auto load = CloudSave::Instance()->GetMaxWave();
+    persistence_test::StepUntilDone(world, load);
+    backend->FailKey("MaxWave");
+    auto* again = BestScoreSlide();
+    ShowAndWait(again);
+    EXPECT_EQ(again->MaxScoreText->text, "6");
+    EXPECT_EQ(again->TitleText->text, "Ouch... Good Luck Next Time!");
 }
 
 TEST_F(GameOverSlidesTest, UpgradePointsShowThisMatchAndTheStoredTotal) {

@@ -137,4 +137,20 @@ TEST_F(SlidesTest, ForwardToTheEndAndBackToTheStart) {
     EXPECT_TRUE(Shown(0));
 }
 
+TEST_F(SlidesTest, ASlideLeftWhileItRefreshesStaysHidden) {
+    container->ShowNextSlide();  // slide 1 starts its refresh
+    container->ShowPrevSlide();  // and is left before it ends
+    FinishRefresh(1);
+    EXPECT_FALSE(Shown(1));
+    EXPECT_TRUE(Shown(0));
+
+    container->ShowNextSlide();  // refreshed now: shown at once
+    EXPECT_TRUE(Shown(1));
+    container->ShowNextSlide();  // slide 2 refreshes while the slides start over
+    container->StartSlides();
+    FinishRefresh(2);
+    EXPECT_FALSE(Shown(2));
+    EXPECT_TRUE(Shown(0));
+}
+
 }  // namespace

@@ -95,6 +95,21 @@ TEST_F(SettingsTest, EffectsSwitchOnlyTheParticleSystemsThatWereThereWhenThePane
     EXPECT_FALSE(panel->vfxOff->activeSelf());
 }
 
+TEST_F(SettingsTest, EffectsComeBackOnOnlyWhereTheSettingSwitchedThemOff) {
+    auto* smoke = world.CreateGameObject("Smoke")->AddComponent<ParticleSystem>();
+    auto* burst = world.CreateGameObject("Burst")->AddComponent<ParticleSystem>();
+    GameSettings* panel = MakePanel();
+    Step();
+    burst->gameObject().SetActive(false);  // the game ends this effect itself
+    panel->EnableVFX();                    // nothing was switched off yet
+    EXPECT_FALSE(burst->gameObject().activeSelf());
+
+    panel->DisableVFX();
+    panel->EnableVFX();
+    EXPECT_TRUE(smoke->gameObject().activeSelf());
+    EXPECT_FALSE(burst->gameObject().activeSelf()) << "off before the setting: it stays off";
+}
+
 TEST_F(SettingsTest, TheQualityDropdownSetsAnyExistingLevelAndIgnoresOthers) {
     quality().SetNames({"Very Low", "Low", "Medium", "High"});
     quality().SetQualityLevel(0);

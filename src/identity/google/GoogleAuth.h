@@ -11,6 +11,8 @@
 // browser, the answer through a deep link, the code exchange, the stored sign-in (reused, refreshed
 // when expired), the OpenID Connect user information, revocation on sign-out, and the copy of the
 // profile into the cloud store. Static, like the rest of the game's process-wide state: one per World.
+// Only the answer to the pending request is taken, once (its state and verifier are used up), and
+// every ID token is checked against the provider's key set before it is stored or announced.
 class GoogleAuth {
 public:
     using SignInCallback =

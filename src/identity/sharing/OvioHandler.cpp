@@ -62,14 +62,27 @@ void OvioHandler::SendOvioGetEvent(std::function<void(const std::string&)> respo
     StartCoroutine(SendEvent(std::move(responseCallback)));
 }
 
+std::string OvioHandler::WithoutKey(std::string text) const {
+    for (const std::string& key : {OvioAPIKey, Http::UrlEncode(OvioAPIKey)}) {
+        if (key.empty()) continue;
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) text.replace(at, key.size(), "***");
+    }
+    return text;
+}
+
 Routine OvioHandler::SendEvent(std::function<void(const std::string&)> responseCallback) {
     std::string query = "?userId=";
     query.append(Http::UrlEncode(currentUserID))
         .append("&walletAddress=")
         .append(Http::UrlEncode(currentOvioAddress));
-    world().GetLog().Info("Sending Ovio Request to: '" + OVIO_ENDPOINT + query + "'");
     HttpRequest request;
-    request.url = OVIO_ENDPOINT + "/" + OvioAPIKey + query;
+    // The key is one path segment: escaped, so that no character of it can change the address.
+    request.url = OVIO_ENDPOINT + "/" + Http::UrlEncode(OvioAPIKey) + query;
+    if (const std::string refused = Http::CheckAddress(request.url); !refused.empty()) {
+        world().GetLog().Error("The Ovio request was refused, nothing was sent: " + WithoutKey(refused));
+        co_return;
+    }
+    world().GetLog().Info("Sending Ovio Request to: '" + OVIO_ENDPOINT + query + "'");
     auto response = std::make_shared<std::optional<HttpResponse>>();
     world().GetService<Http>().Send(std::move(request),
                                     [response](const HttpResponse& answer) { *response = answer; });
@@ -82,13 +95,18 @@ Routine OvioHandler::SendEvent(std::function<void(const std::string&)> responseC
             if (responseCallback) responseCallback(answer.body);
             break;
         case HttpResult::ConnectionError:
-            world().GetLog().Error("Connection Error: " + answer.error);
+            world().GetLog().Error("Connection Error: " + WithoutKey(answer.error));
             break;
         case HttpResult::ProtocolError:
-            world().GetLog().Error("Protocol Error: " + answer.error);
+            world().GetLog().Error("Protocol Error: " + WithoutKey(answer.error));
             break;
         default:
-            world().GetLog().Warning("Unknown response: " + answer.body);
+            if (answer.status == 0) {
+                // No answer at all: the request could not be made, which is no response to hand on.
+                world().GetLog().Error("The Ovio request was refused: " + WithoutKey(answer.error));
+                break;
+            }
+            world().GetLog().Warning("Unknown response: " + WithoutKey(answer.body));
             if (responseCallback) responseCallback(answer.body);
             break;
     }

@@ -40,4 +40,6 @@ public:
 
 private:
     platform::Routine SendEvent(std::function<void(const std::string&)> responseCallback);
+    // The text with the key, as it stands or escaped, masked: for every line this logs.
+    std::string WithoutKey(std::string text) const;
 };

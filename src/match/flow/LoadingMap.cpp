@@ -1,5 +1,6 @@
 #include "match/flow/LoadingMap.h"
 
+#include "match/upgrades/UpgradesManager.h"
 #include "platform/log/Log.h"
 #include "platform/net/client/NetworkClient.h"
 
@@ -13,4 +14,13 @@ void LoadingMap::OnJoinRandomFailed(platform::net::ErrorCode, const std::string&
     Network().CreateRoom();
 }
 
-void LoadingMap::OnRoomJoined() { Network().LoadLevel(kGameScene); }
+void LoadingMap::Start() {
+    // As the custom-match screen does: the level is reloaded and the upgrades rebuilt from it.
+    if (UpgradesManager* upgrades = UpgradesManager::Instance()) upgrades->ApplyAllUpgrades();
+}
+
+void LoadingMap::OnRoomJoined() {
+    // The bought upgrades count in this match: the character reads them when it spawns.
+    if (UpgradesManager* upgrades = UpgradesManager::Instance()) upgrades->ApplyKnownUpgrades();
+    Network().LoadLevel(kGameScene);
+}

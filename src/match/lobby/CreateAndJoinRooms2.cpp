@@ -2,6 +2,7 @@
 
 #include "match/flow/FunkyLoaderController.h"
 #include "match/lobby/DisconnectToServer.h"
+#include "match/upgrades/UpgradesManager.h"
 #include "platform/log/Log.h"
 #include "platform/net/client/NetworkClient.h"
 
@@ -53,6 +54,8 @@ void CreateAndJoinRooms2::OnRoomJoined() {
         *DisconnectToServer::nbrjoueur = room->PlayerCount();
     }
     SetOverlayVisible(true);
+    // A level bought in the character menu after this screen opened counts in this match too.
+    if (UpgradesManager* upgrades = UpgradesManager::Instance()) upgrades->ApplyKnownUpgrades();
     Network().LoadLevel(sceneName);
     Debug::Log("Update Rooms on BDD Joined Room");
 }

@@ -5,7 +5,6 @@
 #include "match/flow/FunkyLoaderController.h"
 #include "match/profile/CharacterSelectionController.h"
 #include "match/upgrades/UpgradesManager.h"
-#include "persistence/CloudSave.h"
 #include "platform/async/Owned.h"
 #include "platform/core/World.h"
 
@@ -53,11 +52,10 @@ Task<void> UI_CustomMatch_Logic::LoadCharacter() {
     if (!upgrades)
         throw std::runtime_error("No upgrade manager: the character of the upgrade level is not shown.");
     co_await upgrades->GetUpgradeLevel();
-    CloudSave* store = CloudSave::Instance();
     CharacterSelectionController* menu = characterSelectionController.Get();
-    if (!store || !menu)
-        throw std::runtime_error("The custom-match screen has no character menu or cloud store.");
-    menu->OnUpdateCharacterLevelResponse(store->iUpgradeLevel);
+    if (!menu) throw std::runtime_error("The custom-match screen has no character menu.");
+    // The level the load ended with: the store client's cache may already be reset by a later load.
+    menu->OnUpdateCharacterLevelResponse(upgrades->currentUpgradeLevel);
 }
 
 void UI_CustomMatch_Logic::Update() {

@@ -122,12 +122,13 @@ void CharacterSelectionController::UpdateUpgradeButton() {
     if (!upgrades || !store) return;
     auto table = upgrades->PlayerUpgrades();
     const int levels = table ? static_cast<int>(table->PlayerUpgrades.size()) : 0;
-    if (store->iUpgradeLevel >= levels) {
+    // One level for the top test and the price: the manager's, which a reload only replaces when it
+    // ends (the store client's cache reads 0 while a load is under way).
+    const int level = upgrades->currentUpgradeLevel;
+    if (level >= levels) {
         button->gameObject().SetActive(false);  // the top level is reached
         return;
     }
-    if (upgrades->currentUpgradeLevel == -1) return;
-    // Guarded here: the manager's level may lag behind the cached one while a load is under way.
-    if (upgrades->currentUpgradeLevel < 0 || upgrades->currentUpgradeLevel >= levels) return;
+    if (level < 0) return;  // not loaded yet
     button->interactable = upgrades->GetUpgradeScoreForCurrentLevel() < store->iUpgradePoints;
 }

@@ -21,7 +21,8 @@ CloudSave& Store() {
     return *store;
 }
 
-// Awaits the previous operation (its failure was logged where it ran) before starting the next one.
+// Waits for the operation before it, then runs the next one. The earlier one's failure is not this
+// one's: whoever started it awaits it too (its caller, or FireAndForget, which logs it).
 Task<void> After(Task<void> previous, std::function<Task<void>()> next) {
     if (previous.Valid()) {
         try {
@@ -30,6 +31,10 @@ Task<void> After(Task<void> previous, std::function<Task<void>()> next) {
         }
     }
     co_await next();
+}
+
+std::string PendingNote(int pending) {
+    return pending == 0 ? std::string() : "; " + std::to_string(pending) + " points wait for the next save";
 }
 
 }  // namespace
@@ -56,11 +61,13 @@ void UpgradesManager::Awake() {
     if (!gameObject().ParentObject()) world().DontDestroyOnLoad(&gameObject());
 }
 
-void UpgradesManager::Start() { FireAndForget(StartAsOwner(*this, [this] { return StartUp(); })); }
+void UpgradesManager::Start() {
+    FireAndForget(Enqueue([this] { return StartUp(); }));
+}
 
 Task<void> UpgradesManager::StartUp() {
-    co_await GetUpgradeLevelAsync();
-    co_await GetUpgradePointsAsync();
+    co_await ReloadLevel();
+    co_await ReloadPoints(false);
 }
 
 std::shared_ptr<SO_PlayerUpgradeTable> UpgradesManager::PlayerUpgrades() {
@@ -68,32 +75,6 @@ std::shared_ptr<SO_PlayerUpgradeTable> UpgradesManager::PlayerUpgrades() {
         _playerUpgrades = world().GetResources().Load<SO_PlayerUpgradeTable>(SO_PlayerUpgradeTable::kResourcePath);
     }
     return _playerUpgrades;
-}
-
-Task<void> UpgradesManager::GetUpgradePoints() {
-    return StartAsOwner(*this, [this] { return GetUpgradePointsAsync(); });
-}
-
-Task<void> UpgradesManager::GetUpgradeLevel() {
-    return StartAsOwner(*this, [this] { return GetUpgradeLevelAsync(); });
-}
-
-Task<void> UpgradesManager::GetUpgradePointsAsync() {
-    CloudSave& store = Store();
-    co_await store.GetUpgradePoints();
-    if (pendingPoints_ != 0) {
-        // Points a match earned while the total could not be loaded are not lost: they go on now.
-        store.iUpgradePoints += std::exchange(pendingPoints_, 0);
-        store.SaveEntry(store.sUpgradePointsKey, std::to_string(store.iUpgradePoints));
-    }
-    onUpgradePointsUpdated.Raise(store.iUpgradePoints);
-}
-
-Task<void> UpgradesManager::GetUpgradeLevelAsync() {
-    CloudSave& store = Store();
-    co_await store.GetUpgradeLevel();
-    currentUpgradeLevel = store.iUpgradeLevel;
-    onUpgradeLevelUpdated.Raise(currentUpgradeLevel);
 }
 
 int UpgradesManager::GetUpgradeScoreForCurrentLevel() {
@@ -105,34 +86,96 @@ int UpgradesManager::GetUpgradeScoreForCurrentLevel() {
     return table->PlayerUpgrades[static_cast<size_t>(currentUpgradeLevel)].Cost;
 }
 
-template <class F>
-void UpgradesManager::Enqueue(F makeOperation) {
-    lastOperation_ = StartAsOwner(*this, [&] { return After(lastOperation_, makeOperation); });
-    FireAndForget(lastOperation_);
+// ---------------------------------------------------------------------------------------------
+// The queue: every operation waits for the one before it
+
+Task<void> UpgradesManager::Enqueue(std::function<Task<void>()> operation) {
+    Task<void> previous = lastOperation_;
+    lastOperation_ = StartAsOwner(*this, [&] { return After(std::move(previous), std::move(operation)); });
+    return lastOperation_;
+}
+
+Task<void> UpgradesManager::GetUpgradePoints() {
+    return Enqueue([this] { return ReloadPoints(false); });
+}
+
+Task<void> UpgradesManager::GetUpgradeLevel() {
+    return Enqueue([this] { return ReloadLevel(); });
 }
 
 void UpgradesManager::ModifyUpgradePointsFromWaves(int NumWaves) { ModifyUpgradePoints(NumWaves * iWaveToScore); }
 
 void UpgradesManager::ModifyUpgradePoints(int ScoreToModify) {
-    Enqueue([this, ScoreToModify] { return ModifyUpgradePointsAsync(ScoreToModify); });
+    FireAndForget(Enqueue([this, ScoreToModify] { return AddPoints(ScoreToModify); }));
 }
 
 void UpgradesManager::TryUpgradeLevel() {
     // A second press while a purchase waits for the store would pay for the same level twice.
     if (purchasePending_) return;
     purchasePending_ = true;
-    Enqueue([this] { return TryUpgradeLevelAsync(); });
+    FireAndForget(Enqueue([this] { return BuyNextLevel(); }));
 }
 
 void UpgradesManager::ApplyAllUpgrades() {
-    Enqueue([this] { return ApplyAllUpgradesAsync(); });
+    FireAndForget(Enqueue([this] { return ReloadAndApply(); }));
 }
 
-Task<void> UpgradesManager::ModifyUpgradePointsAsync(int scoreToModify) {
-    // The stored total is the base, whoever wrote it; the reload adds the points and saves them.
+void UpgradesManager::ApplyKnownUpgrades() {
+    if (currentUpgradeLevel < 0) {
+        Debug::LogWarning("The upgrade level is not known yet; the upgrades apply once it is loaded.");
+        ApplyAllUpgrades();
+        return;
+    }
+    try {
+        RebuildModifiers();
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations, each run by the queue
+
+Task<void> UpgradesManager::ReloadPoints(bool saveTotal) {
+    CloudSave& store = Store();
+    co_await store.GetUpgradePoints();
+    // The store's total is the base; points earned but not stored yet go on top and with this save.
+    store.iUpgradePoints += pendingPoints_;
+    Task<bool> save = saveTotal || pendingPoints_ != 0 ? SaveTotal({}) : FromResult(true);
+    onUpgradePointsUpdated.Raise(store.iUpgradePoints);
+    co_await save;
+}
+
+Task<void> UpgradesManager::ReloadLevel() {
+    CloudSave& store = Store();
+    co_await store.GetUpgradeLevel();
+    currentUpgradeLevel = store.iUpgradeLevel;
+    onUpgradeLevelUpdated.Raise(currentUpgradeLevel);
+}
+
+Task<bool> UpgradesManager::SaveTotal(std::map<std::string, std::string> alongWith) {
+    CloudSave& store = Store();
+    const int carried = pendingPoints_;
+    alongWith[store.sUpgradePointsKey] = std::to_string(store.iUpgradePoints);
+    try {
+        co_await store.SaveEntriesAsync(alongWith);
+    } catch (const std::exception& e) {
+        // The cache keeps the new total; the next reload takes the store's, plus what is still pending.
+        Debug::LogError(std::string("The upgrade points could not be saved")
+                            .append(PendingNote(pendingPoints_))
+                            .append(": ")
+                            .append(e.what()));
+        co_return false;
+    }
+    pendingPoints_ -= carried;
+    co_return true;
+}
+
+Task<void> UpgradesManager::AddPoints(int scoreToModify) {
+    // Pending until a save carries them: a failed load or save loses none of them.
     pendingPoints_ += scoreToModify;
     try {
-        co_await GetUpgradePointsAsync();
+        co_await ReloadPoints(true);
     } catch (const std::exception& e) {
         Debug::LogError(std::string("The upgrade points could not be loaded; ")
                             .append(std::to_string(pendingPoints_))
@@ -141,7 +184,7 @@ Task<void> UpgradesManager::ModifyUpgradePointsAsync(int scoreToModify) {
     }
 }
 
-Task<void> UpgradesManager::TryUpgradeLevelAsync() {
+Task<void> UpgradesManager::BuyNextLevel() {
     // However this ends (done, refused, failed or dropped with its component), the next press may buy.
     struct PurchaseDone {
         Ref<UpgradesManager> manager;
@@ -150,8 +193,8 @@ Task<void> UpgradesManager::TryUpgradeLevelAsync() {
         }
     } done{Ref<UpgradesManager>(this)};
     CloudSave& store = Store();
-    co_await GetUpgradePointsAsync();
-    co_await GetUpgradeLevelAsync();
+    co_await ReloadPoints(false);
+    co_await ReloadLevel();
     auto table = PlayerUpgrades();
     if (!table) throw std::runtime_error("The upgrade table \"Upgrades/PlayerUpgradesData\" is missing.");
     // A level outside the table counts as the top level.
@@ -161,15 +204,19 @@ Task<void> UpgradesManager::TryUpgradeLevelAsync() {
     store.iUpgradePoints -= cost;
     store.iUpgradeLevel += 1;
     // One save of both keys: a failed save cannot take the points without giving the level.
-    store.SaveEntries({{store.sUpgradePointsKey, std::to_string(store.iUpgradePoints)},
-                       {store.sUpgradeLevelKey, std::to_string(store.iUpgradeLevel)}});
+    Task<bool> save = SaveTotal({{store.sUpgradeLevelKey, std::to_string(store.iUpgradeLevel)}});
     onUpgradePointsUpdated.Raise(store.iUpgradePoints);
     currentUpgradeLevel = store.iUpgradeLevel;
     onUpgradeLevelUpdated.Raise(currentUpgradeLevel);
+    co_await save;
 }
 
-Task<void> UpgradesManager::ApplyAllUpgradesAsync() {
-    co_await GetUpgradeLevelAsync();
+Task<void> UpgradesManager::ReloadAndApply() {
+    co_await ReloadLevel();
+    RebuildModifiers();
+}
+
+void UpgradesManager::RebuildModifiers() {
     auto table = PlayerUpgrades();
     if (!table) throw std::runtime_error("The upgrade table \"Upgrades/PlayerUpgradesData\" is missing.");
     PlayerStatsMap& stats = SO_PlayerStats::Instance().PlayerStats();

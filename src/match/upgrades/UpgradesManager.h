@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "match/upgrades/PlayerUpgradeTable.h"
 #include "platform/async/Task.h"
@@ -29,6 +32,8 @@ public:
     void Awake() override;
     void Start() override;
 
+    // Reloads through the manager's queue, so a reload never lands in the middle of a purchase or of
+    // added points; a failure reaches the awaiting caller.
     platform::Task<void> GetUpgradePoints();
     platform::Task<void> GetUpgradeLevel();
     // The cost of the next step; only defined for levels 0 to entries - 1 (else 0, logged).
@@ -36,26 +41,38 @@ public:
     int GetScoreToAddFromWave(int Waves) const { return Waves * iWaveToScore; }
 
     void ModifyUpgradePointsFromWaves(int NumWaves);
-    // The three below run to their end without anybody awaiting them; failures are logged. They run
-    // one after another, so a purchase and added points never work on the same stale total.
+    // The three below run to their end without anybody awaiting them; failures are logged. Every
+    // operation of the manager runs in one queue, one after another, so a purchase, added points and
+    // reloads never work on the same stale total.
     void ModifyUpgradePoints(int ScoreToModify);
     void TryUpgradeLevel();
     void ApplyAllUpgrades();
+    // Rebuilds the stat modifiers at once from the level this manager knows (the last one loaded or
+    // bought). Both roads into a match call it as the room is joined, before the game scene loads, so
+    // the character reads the bought upgrades when it spawns. With no level known yet, the level is
+    // loaded and applied as soon as the store answers.
+    void ApplyKnownUpgrades();
+
+    // Points earned and not yet stored: they go with the next save of the total.
+    int PendingPoints() const { return pendingPoints_; }
+    // Finishes once every operation queued so far has run (a failed one fails it).
+    platform::Task<void> WhenIdle() const { return lastOperation_.Valid() ? lastOperation_ : platform::CompletedTask(); }
 
 private:
     static platform::PerWorld<platform::Ref<UpgradesManager>> _instance;
 
-    platform::Task<void> GetUpgradePointsAsync();
-    platform::Task<void> GetUpgradeLevelAsync();
-    platform::Task<void> ModifyUpgradePointsAsync(int scoreToModify);
-    platform::Task<void> TryUpgradeLevelAsync();
-    platform::Task<void> ApplyAllUpgradesAsync();
+    platform::Task<void> Enqueue(std::function<platform::Task<void>()> operation);
+    platform::Task<void> ReloadPoints(bool saveTotal);
+    platform::Task<void> ReloadLevel();
+    platform::Task<bool> SaveTotal(std::map<std::string, std::string> alongWith);
+    platform::Task<void> AddPoints(int scoreToModify);
+    platform::Task<void> BuyNextLevel();
+    platform::Task<void> ReloadAndApply();
     platform::Task<void> StartUp();
-    template <class F>
-    void Enqueue(F makeOperation);
+    void RebuildModifiers();
 
     std::shared_ptr<SO_PlayerUpgradeTable> _playerUpgrades;
     platform::Task<void> lastOperation_;
-    int pendingPoints_ = 0;  // earned while the stored total could not be loaded; added at the next reload
+    int pendingPoints_ = 0;
     bool purchasePending_ = false;
 };

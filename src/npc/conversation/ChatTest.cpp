@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
 
@@ -55,6 +56,11 @@ void ChatTest::Start() {
     if (Button* send = button.Get()) send->onClick.AddListener([this] { SendReply(); }, this);
 }
 
+void ChatTest::Update() {
+    NpcDialog* dialog = npcDialog.Get();
+    if (dialog && dialog->InConversation() && world().GetService<Input>().GetKeyDown(KeyCode::Escape)) EndConvo();
+}
+
 // Streams still arriving must not call back into a panel that is going away.
 void ChatTest::OnDestroy() { openai.reset(); }
 
@@ -74,7 +80,7 @@ void ChatTest::SendReply(const std::string& input) {
     openai->CreateChatCompletionAsync(
         std::move(request),
         [this](const std::vector<CreateChatCompletionResponse>& responses) { OnResponse(responses); },
-        [this] { OnComplete(); }, CancellationTokenSource());
+        [this] { OnComplete(); }, CancellationTokenSource(), [this] { OnBroken(); });
 
     AppendMessage(line);
     if (InputField* field = inputField.Get()) field->SetText("");
@@ -105,20 +111,40 @@ void ChatTest::OnResponse(const std::vector<CreateChatCompletionResponse>& respo
 }
 
 void ChatTest::OnComplete() {
-    if (UiRect* bubble = messageRect.Get()) {
-        RebuildLayoutNow(*bubble);
-        height += bubble->size.y;
-    }
-    FitContentAndScrollDown();
+    // No text came: there is no bubble of this reply, and nothing to keep or say.
+    if (isDone) return;
+    CloseReplyBubble();
     messages.push_back(ChatMessage{"assistant", response});
     if (TextToSpeech* speech = textToSpeech.Get()) speech->MakeAudioRequest(response);
     isDone = true;
     response.clear();
 }
 
+void ChatTest::OnBroken() {
+    // Nothing of the reply came: its bubble shows only that it broke off.
+    if (isDone) AppendMessage(ChatMessage{"assistant", ""});
+    if (UiRect* bubble = messageRect.Get()) {
+        if (Text* label = BubbleLabel(*bubble)) label->text = response + kBrokenMarker;
+    }
+    CloseReplyBubble();
+    isDone = true;
+    response.clear();
+}
+
+void ChatTest::CloseReplyBubble() {
+    if (UiRect* bubble = messageRect.Get()) {
+        RebuildLayoutNow(*bubble);
+        height += bubble->size.y;
+    }
+    FitContentAndScrollDown();
+}
+
 void ChatTest::EndConvo() {
+    // A marker seen in several pieces scheduled several ends: this is the one.
+    CancelInvoke("EndConvo");
     if (NpcDialog* dialog = npcDialog.Get()) dialog->Recover();
-    messages.clear();
+    // The NPC's next conversation starts from its context again: persona, world and instructions.
+    if (messages.size() > 1) messages.resize(1);
 }
 
 UiRect* ChatTest::AppendMessage(const ChatMessage& message) {

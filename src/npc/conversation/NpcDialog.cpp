@@ -3,6 +3,8 @@
 #include "platform/async/Owned.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputActions.h"
+#include "platform/net/client/LocalObjects.h"
+#include "platform/net/client/NetworkView.h"
 #include "platform/physics/Collider.h"
 
 using namespace platform;
@@ -17,16 +19,20 @@ void SetInputActionsEnabled(Transform* character, bool enabled) {
 }  // namespace
 
 void NpcDialog::OnTriggerEnter(Collider& other) {
-    if (!other.CompareTag("Player")) return;
+    // Only this phone's own character: never a copy of another player's.
+    const bool local = net::IsThisClients(other.GetComponentInParent<net::NetworkView>());
+    if (!other.CompareTag("Player") || !local || inConversation_) return;
     Ref<Transform> entered(&other.transform());
     FireAndForget(StartAsOwner(*this, [&] { return EnterConversation(entered); }));
 }
 
 Task<void> NpcDialog::EnterConversation(Ref<Transform> entered) {
+    inConversation_ = true;
     avatar = entered;
     SetInputActionsEnabled(avatar.Get(), false);
 
     co_await Delay(50);
+    if (!inConversation_) co_return;  // ended again during the wait
 
     // The character may have left the game during the wait.
     Transform* character = avatar.Get();
@@ -43,6 +49,8 @@ Task<void> NpcDialog::EnterConversation(Ref<Transform> entered) {
 }
 
 void NpcDialog::Recover() {
+    if (!inConversation_) return;
+    inConversation_ = false;
     SetInputActionsEnabled(avatar.Get(), true);
     if (GameObject* camera = mainCamera.Get()) camera->SetActive(true);
     if (GameObject* view = toActivate.Get()) view->SetActive(false);

@@ -22,8 +22,20 @@ void Whisper::Start() {
     if (Button* button = recordButton.Get()) button->onClick.AddListener([this] { StartRecording(); }, this);
     if (choice) {
         choice->onValueChanged.AddListener([this](int index) { ChangeMicrophone(index); }, this);
-        choice->SetValueWithoutNotify(world().Prefs().GetInt(kMicrophonePreference, 0));
+        choice->SetValueWithoutNotify(ChosenMicrophone());
     }
+}
+
+int Whisper::ChosenMicrophone() {
+    Preferences& prefs = world().Prefs();
+    const int index = prefs.GetInt(kMicrophonePreference, 0);
+    const Dropdown* choice = dropdown.Get();
+    const int devices = choice ? static_cast<int>(choice->Options().size()) : 0;
+    if (devices == 0 || (index >= 0 && index < devices)) return index;
+    // That microphone is gone (unplugged, or another machine): the first one it is, from now on.
+    world().GetLog().Warning("The chosen microphone " + std::to_string(index) + " is gone; the first one is used.");
+    prefs.SetInt(kMicrophonePreference, 0);
+    return 0;
 }
 
 void Whisper::Update() {
@@ -40,7 +52,7 @@ void Whisper::Update() {
 void Whisper::ChangeMicrophone(int index) { world().Prefs().SetInt(kMicrophonePreference, index); }
 
 void Whisper::StartRecording() {
-    const int index = world().Prefs().GetInt(kMicrophonePreference, 0);
+    const int index = ChosenMicrophone();
     Dropdown* choice = dropdown.Get();
     const std::optional<std::string> device =
         choice && index >= 0 && index < static_cast<int>(choice->Options().size()) ? choice->OptionText(index)

@@ -41,6 +41,8 @@ public:
     platform::Task<void> EndRecording();
 
 private:
+    // The stored microphone's index; one that no longer exists falls back to the first, stored again.
+    int ChosenMicrophone();
     void SetRecordButtonEnabled(bool enabled);
     void SetProgress(float fill);
 

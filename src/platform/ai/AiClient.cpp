@@ -87,11 +87,13 @@ std::string SafeFileName(const std::string& name) {
 struct AiClient::Stream {
     bool alive = true;
     bool finished = false;
+    bool reachedEnd = false;  // "[DONE]" or a finish reason came
     uint64_t requestId = 0;
     ServerSentEvents events;
     std::vector<CreateChatCompletionResponse> responses;
     ResponsesCallback onResponse;
     std::function<void()> onComplete;
+    std::function<void()> onBroken;
 };
 
 AiClient::AiClient(World& world) : world_(world) {}
@@ -106,7 +108,8 @@ AiClient::~AiClient() {
 }
 
 void AiClient::CreateChatCompletionAsync(CreateChatCompletionRequest request, ResponsesCallback onResponse,
-                                         std::function<void()> onComplete, CancellationTokenSource token) {
+                                         std::function<void()> onComplete, CancellationTokenSource token,
+                                         std::function<void()> onBroken) {
     const AiSettings& settings = world_.GetService<AiSettings>();
     if (settings.apiKey.empty()) {
         world_.GetLog().Error("Chat completion skipped: the service key is not set (GAME_AI_API_KEY).");
@@ -122,6 +125,7 @@ void AiClient::CreateChatCompletionAsync(CreateChatCompletionRequest request, Re
     auto stream = std::make_shared<Stream>();
     stream->onResponse = std::move(onResponse);
     stream->onComplete = std::move(onComplete);
+    stream->onBroken = std::move(onBroken);
     streams_.push_back(stream);
 
     HttpRequest http;
@@ -138,13 +142,19 @@ void AiClient::CreateChatCompletionAsync(CreateChatCompletionRequest request, Re
         auto s = weak.lock();
         if (!s || !s->alive) return;
         for (const std::string& data : s->events.Feed(chunk)) {
-            if (data == "[DONE]") continue;
+            if (data == "[DONE]") {
+                s->reachedEnd = true;
+                continue;
+            }
             nlohmann::json json = nlohmann::json::parse(data, nullptr, false);
             if (json.is_discarded() || !json.is_object()) {
                 world->GetLog().Error("Chat completion: a streamed piece is not JSON and was skipped.");
                 continue;
             }
             s->responses.push_back(ParseChunk(json));
+            for (const ChatCompletionChoice& choice : s->responses.back().Choices) {
+                if (!choice.FinishReason.empty()) s->reachedEnd = true;
+            }
             if (s->onResponse) s->onResponse(s->responses);
             if (!s->alive) return;  // the listener stopped the stream
         }
@@ -155,9 +165,12 @@ void AiClient::CreateChatCompletionAsync(CreateChatCompletionRequest request, Re
         s->finished = true;
         if (!s->alive) return;
         s->alive = false;
-        if (response.result != HttpResult::Success) {
-            world->GetLog().Error("Chat completion failed: " + FailureText(response));
-            if (s->responses.empty()) return;
+        if (response.result != HttpResult::Success || !s->reachedEnd) {
+            world->GetLog().Error(response.result != HttpResult::Success
+                                      ? "Chat completion failed: " + FailureText(response)
+                                      : std::string("Chat completion failed: the stream stopped before its end."));
+            if (s->onBroken) s->onBroken();
+            return;
         }
         if (s->onComplete) s->onComplete();
     });

@@ -24,10 +24,12 @@ public:
     AiClient& operator=(const AiClient&) = delete;
 
     // One streamed chat completion. `onResponse` hears every piece received so far, in order, each
-    // time one arrives; `onComplete` runs once when the stream has ended. A failed request is logged;
-    // when pieces had already arrived, `onComplete` still runs so the partial reply is finished.
+    // time one arrives; `onComplete` runs once when the stream has reached its end (the "[DONE]" event
+    // or a piece with a finish reason). A stream that fails or stops before its end is logged and
+    // calls `onBroken` instead, whether or not pieces had arrived.
     void CreateChatCompletionAsync(CreateChatCompletionRequest request, ResponsesCallback onResponse,
-                                   std::function<void()> onComplete, CancellationTokenSource token);
+                                   std::function<void()> onComplete, CancellationTokenSource token,
+                                   std::function<void()> onBroken = {});
 
     // One transcription of an uploaded audio file; a failure arrives as an exception.
     Task<CreateAudioResponse> CreateAudioTranscription(CreateAudioTranscriptionsRequest request);

@@ -180,7 +180,7 @@ void World::RegisterSuspended(const std::shared_ptr<detail::TaskStateBase>& stat
         suspended_.erase(std::remove_if(suspended_.begin(), suspended_.end(),
                                         [](const auto& weak) {
                                             auto s = weak.lock();
-                                            return !s || !s->continuation;
+                                            return !s || s->waiters.empty();
                                         }),
                          suspended_.end());
         suspendedCompactAt_ = std::max<size_t>(256, suspended_.size() * 2);

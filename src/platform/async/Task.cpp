@@ -1,5 +1,8 @@
 #include "platform/async/Task.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/core/World.h"
 
 namespace platform {
@@ -20,9 +23,19 @@ namespace detail {
 
 void TaskStateBase::Finish() {
     done = true;
-    if (auto next = std::exchange(continuation, {})) {
-        PostContinuation(next, continuationContext, std::move(awaiterState));
+    for (Waiter& waiter : std::exchange(waiters, {})) {
+        PostContinuation(waiter.handle, waiter.context, std::move(waiter.awaiterState));
     }
+}
+
+void TaskStateBase::DropWaiters(const World* world) {
+    // Taken out first: destroying a waiter's frame may release the last reference to this state.
+    std::vector<Waiter> dropped;
+    auto kept = std::stable_partition(waiters.begin(), waiters.end(),
+                                      [world](const Waiter& w) { return world && w.context.world != world; });
+    std::move(kept, waiters.end(), std::back_inserter(dropped));
+    waiters.erase(kept, waiters.end());
+    for (Waiter& waiter : dropped) waiter.handle.destroy();
 }
 
 void PostContinuation(std::coroutine_handle<> handle, const ResumeContext& context,
@@ -34,8 +47,8 @@ void PostContinuation(std::coroutine_handle<> handle, const ResumeContext& conte
     }
 }
 
-void RegisterSuspended(const std::shared_ptr<TaskStateBase>& state) {
-    if (World* world = state->continuationContext.world) world->RegisterSuspended(state);
+void RegisterSuspended(const std::shared_ptr<TaskStateBase>& state, World* world) {
+    if (world) world->RegisterSuspended(state);
 }
 
 namespace {

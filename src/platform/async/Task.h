@@ -41,15 +41,20 @@ struct TaskStateBase;
 void PostContinuation(std::coroutine_handle<> handle, const ResumeContext& context,
                       std::shared_ptr<TaskStateBase> awaiterState);
 
-// What every awaitable's shared state has: whether it finished, and who waits for it.
+// One coroutine suspended on an awaitable: where it resumes, and the state of its own task (completed
+// with TaskCanceled when the coroutine is dropped instead of resumed).
+struct Waiter {
+    std::coroutine_handle<> handle;
+    ResumeContext context;
+    std::shared_ptr<TaskStateBase> awaiterState;
+};
+
+// What every awaitable's shared state has: whether it finished, and who waits for it. Any number of
+// coroutines may await one task; each resumes when it finishes, and each sees its failure.
 struct TaskStateBase {
     bool done = false;
     std::exception_ptr error;
-    std::coroutine_handle<> continuation;
-    ResumeContext continuationContext;
-    // The state of the coroutine that awaits this one, completed with TaskCanceled when that coroutine
-    // is dropped instead of resumed.
-    std::shared_ptr<TaskStateBase> awaiterState;
+    std::vector<Waiter> waiters;  // in the order they began to wait
 
     void Finish();
     void SetException(std::exception_ptr e) {
@@ -57,10 +62,12 @@ struct TaskStateBase {
         error = std::move(e);
         Finish();
     }
+    // Destroys the waiting coroutines (of one World, or all of them): they can never be resumed.
+    void DropWaiters(const World* world = nullptr);
 };
 
 // Records a suspended awaiter so that its World can drop it when the World goes away.
-void RegisterSuspended(const std::shared_ptr<TaskStateBase>& state);
+void RegisterSuspended(const std::shared_ptr<TaskStateBase>& state, World* world);
 
 template <class T>
 struct TaskState : TaskStateBase {
@@ -86,10 +93,10 @@ struct StateAwaiter {
 
     template <class Promise>
     void await_suspend(std::coroutine_handle<Promise> awaiting) {
-        state->continuation = awaiting;
-        state->continuationContext = awaiting.promise().context;
-        if constexpr (HasTaskState<Promise>) state->awaiterState = awaiting.promise().state;
-        RegisterSuspended(state);
+        Waiter waiter{awaiting, awaiting.promise().context, nullptr};
+        if constexpr (HasTaskState<Promise>) waiter.awaiterState = awaiting.promise().state;
+        state->waiters.push_back(std::move(waiter));
+        RegisterSuspended(state, state->waiters.back().context.world);
     }
 
     decltype(auto) await_resume() {
@@ -102,7 +109,8 @@ struct StateAwaiter {
 
 // Awaited asynchronous work. Starts at once when called; `co_await` on it resumes the caller on the
 // main thread in a frame's continuation step (or at once when it has already finished). A failure
-// travels to the awaiting caller as the exception that ended it.
+// travels to the awaiting caller as the exception that ended it. Several callers may await one task
+// (a queue and whoever logs its failures): each resumes, and each sees the failure.
 template <class T = void>
 class Task {
 public:
@@ -121,7 +129,7 @@ public:
             // Dropped before finishing (its World went away): whoever awaits it is dropped too.
             if (!state->done) {
                 state->done = true;
-                if (auto next = std::exchange(state->continuation, {})) next.destroy();
+                state->DropWaiters();
             }
         }
     };

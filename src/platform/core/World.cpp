@@ -76,9 +76,7 @@ World::~World() {
     routines_.clear();
     // Awaited work that can no longer finish: drop its waiting coroutines.
     for (auto& weak : suspended_) {
-        if (auto state = weak.lock()) {
-            if (auto next = std::exchange(state->continuation, {})) next.destroy();
-        }
+        if (auto state = weak.lock()) state->DropWaiters(this);
     }
     suspended_.clear();
     auto queue = std::move(continuations_);

@@ -207,17 +207,35 @@ Http::~Http() {
     worker_.reset();
 }
 
+std::string Http::CheckAddress(const std::string& url) {
+    EnsureCurlGlobal();
+    CURLU* parsed = curl_url();
+    if (!parsed) return "the address could not be read";
+    std::string why;
+    char* scheme = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        why = "not a valid address";
+    } else if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme ||
+               (std::string_view(scheme) != "http" && std::string_view(scheme) != "https")) {
+        why = "only http and https addresses are requested";
+    }
+    curl_free(scheme);
+    curl_url_cleanup(parsed);
+    return why;
+}
+
 uint64_t Http::Send(HttpRequest request, std::function<void(const HttpResponse&)> done) {
     const uint64_t id = nextId_++;
     auto transfer = std::make_unique<Worker::Transfer>();
     transfer->id = id;
     transfer->worker = worker_.get();
     transfer->streams = static_cast<bool>(request.onChunk);
-    CURL* easy = curl_easy_init();
+    const std::string refused = CheckAddress(request.url);
+    CURL* easy = refused.empty() ? curl_easy_init() : nullptr;
     transfer->easy = easy;
     if (!easy) {
         HttpResponse failed;
-        failed.error = "could not create a transfer";
+        failed.error = refused.empty() ? "could not create a transfer" : "refused: " + refused;
         Worker::Event event;
         event.id = id;
         event.finished = true;

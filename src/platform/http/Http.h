@@ -63,6 +63,9 @@ public:
     // Requests sent and not yet completed on the main thread.
     size_t Pending() const;
 
+    // Why an address cannot be requested (not an address, or not http/https), or empty when it can.
+    // Send refuses such an address with the result Other and this text as its error.
+    static std::string CheckAddress(const std::string& url);
     // Percent-encoding of everything but the unreserved characters (RFC 3986), spaces as "%20".
     static std::string UrlEncode(std::string_view text);
     // "a=1&b=two%20words", fields in order.

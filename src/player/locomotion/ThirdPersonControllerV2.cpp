@@ -180,7 +180,8 @@ void ThirdPersonControllerV2::SetPowerUP(int type) {
 }
 
 void ThirdPersonControllerV2::AttachGun(int gunID) {
-    if (view) view->RPC("SetGunHandle", CallTarget::AllBuffered, gunID);
+    // A later joiner needs only the gun in hand now, not one call per switch.
+    if (view) view->RPC("SetGunHandle", CallTarget::AllBufferedReplace, gunID);
 }
 
 void ThirdPersonControllerV2::GunVFX(int index) {

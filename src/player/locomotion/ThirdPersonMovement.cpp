@@ -122,13 +122,11 @@ void ThirdPersonControllerV2::UpdateSpeedCurves(float dx, float dy, float m, flo
     }
 }
 
-// The end of the deceleration clamp is read at the acceleration curve's last index; where the
-// deceleration curve has no key there, its own last key ends it (no key at all: 0).
+// The deceleration clamp ends at the deceleration curve's own last key, whatever keys the
+// acceleration curve has (no key at all: 0).
 float ThirdPersonControllerV2::DecelerationEndTime() const {
     const int keys = DecelerationCurve.Length();
-    if (keys == 0) return 0.0f;
-    const int index = AccelerationCurve.Length() - 1;
-    return DecelerationCurve[index >= 0 && index < keys ? index : keys - 1].time;
+    return keys == 0 ? 0.0f : DecelerationCurve[keys - 1].time;
 }
 
 bool ThirdPersonControllerV2::InIdleState() const {

@@ -67,13 +67,15 @@ public:
         if (it == map.end()) throw std::out_of_range("The given key was not present in the dictionary.");
         return it->second;
     }
-    // Indexer write.
+    // Indexer write. A key whose position has no value (authored lists of unequal length) is
+    // refused with an error: nothing is written past the shorter list.
     void Set(const TKey& key, TValue value) {
         auto position = Find(key);
         if (!position) {
             Add(key, std::move(value));
             return;
         }
+        if (*position >= values.size()) RefuseUnpaired();
         values[*position] = value;
         if (cache) (*cache)[key] = std::move(value);
     }
@@ -92,12 +94,14 @@ public:
     bool Contains(const Pair& pair) { return ContainsKey(pair.first); }
 
     // A key already present is refused (with an error) before the lists change, so lists and cache
-    // never disagree.
+    // never disagree; so is any add to lists of unequal length, where the new key and value would
+    // land at different positions.
     void Add(const TKey& key, TValue value) {
         if (Find(key)) {
             platform::Debug::LogError("An item with the same key has already been added.");
             throw std::invalid_argument("An item with the same key has already been added.");
         }
+        if (keys.size() != values.size()) RefuseUnpaired();
         keys.push_back(key);
         values.push_back(value);
         if (cache) cache->emplace(key, std::move(value));
@@ -134,6 +138,13 @@ public:
     typename Cache::iterator end() { return Dictionary().end(); }
 
 private:
+    [[noreturn]] void RefuseUnpaired() const {
+        const std::string message = "The map's lists differ in length (" + std::to_string(keys.size()) + " keys, " +
+                                    std::to_string(values.size()) + " values); nothing is written past the shorter.";
+        platform::Debug::LogError(message);
+        throw std::out_of_range(message);
+    }
+
     std::optional<size_t> Find(const TKey& key) const {
         auto it = std::find(keys.begin(), keys.end(), key);
         if (it == keys.end()) return std::nullopt;

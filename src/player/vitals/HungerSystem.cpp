@@ -185,7 +185,7 @@ Task<void> HungerSystem::SaveBestWave(int waveReached) {
         }
     }
     if (store->maxWave == 0 || store->maxWave < waveReached) {
-        store->SaveEntry(CloudKeys::MaxWave, std::to_string(waveReached));
+        store->SaveMaxWave(waveReached);
     }
 }
 

@@ -9,10 +9,13 @@ void UI_Base::UpdateAndShowUI() {
 }
 
 Task<void> UI_Base::UpdateAndShowAsync() {
+    const int hidesBefore = hides_;
     if (bIsDynamic || _bIsDirty) {
         co_await UpdateUI();
         _bIsDirty = false;
     }
+    // Hidden while the refresh ran: the panel was left and stays so.
+    if (hides_ != hidesBefore) co_return;
     ShowUI();
 }
 
@@ -25,7 +28,10 @@ void UI_Base::SetUIVisibility(bool bNewVisibility) {
 }
 
 void UI_Base::ShowUI() { gameObject().SetActive(true); }
-void UI_Base::HideUI() { gameObject().SetActive(false); }
+void UI_Base::HideUI() {
+    ++hides_;  // a refresh still under way no longer shows the panel when it ends
+    gameObject().SetActive(false);
+}
 
 void UI_Base::OnEnable() {
     if (OnUIOpened.HasSubscribers()) OnUIOpened.Raise();

@@ -16,7 +16,7 @@ public:
     bool bIsDynamic = false;
 
     // Refreshes when needed, then shows. Nobody awaits it: a failed refresh is logged and the panel
-    // stays hidden.
+    // stays hidden, and so does a panel hidden while its refresh ran.
     void UpdateAndShowUI();
     void SetUIVisibility(bool bNewVisibility);
     void ShowUI();
@@ -35,4 +35,5 @@ private:
     platform::Task<void> UpdateAndShowAsync();
 
     bool _bIsDirty = true;
+    int hides_ = 0;  // a show whose refresh outlasts a hide does not show
 };

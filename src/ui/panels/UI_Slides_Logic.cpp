@@ -20,7 +20,14 @@ void UI_Slides_Logic::SetBackButtonVisible(bool visible) {
 
 void UI_Slides_Logic::StartSlides() {
     SetBackButtonVisible(false);
-    for (Transform* child : std::vector<Transform*>(transform().Children())) child->gameObject().SetActive(false);
+    for (Transform* child : std::vector<Transform*>(transform().Children())) {
+        // Through the panel, so that a slide whose refresh is still under way is not shown by it.
+        if (auto* panel = child->gameObject().GetComponent<UI_Base>()) {
+            panel->HideUI();
+        } else {
+            child->gameObject().SetActive(false);
+        }
+    }
     iCurrentSlide = 0;
     SetSlideVisibility(0, true);
     OnSlideStarted.Raise();

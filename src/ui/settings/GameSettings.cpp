@@ -56,20 +56,21 @@ void GameSettings::UpdateMasterVolume() {
     ShowAudioIcons(audio.ListenerVolume() != 0.0f);
 }
 
-void GameSettings::SetParticlesActive(bool active) {
-    for (const auto& system : particleSystemsScene) {
-        if (ParticleSystem* ps = system.Get()) ps->gameObject().SetActive(active);
-    }
-}
-
 void GameSettings::DisableVFX() {
-    SetParticlesActive(false);
+    // Only the effects switched off here come back on: one the game had off stays off.
+    for (const auto& system : particleSystemsScene) {
+        ParticleSystem* ps = system.Get();
+        if (!ps || !ps->gameObject().activeSelf()) continue;
+        ps->gameObject().SetActive(false);
+        switchedOff_.emplace_back(&ps->gameObject());
+    }
     SetActive(vfxOn, false);
     SetActive(vfxOff, true);
 }
 
 void GameSettings::EnableVFX() {
-    SetParticlesActive(true);
+    for (const auto& object : switchedOff_) SetActive(object, true);
+    switchedOff_.clear();
     SetActive(vfxOn, true);
     SetActive(vfxOff, false);
 }

@@ -41,5 +41,6 @@ public:
 
 private:
     void ShowAudioIcons(bool soundOn);
-    void SetParticlesActive(bool active);
+
+    std::vector<platform::Ref<platform::GameObject>> switchedOff_;  // by DisableVFX, for EnableVFX
 };

@@ -1,5 +1,6 @@
 #include "ui/slides/UI_BestScore_Logic.h"
 
+#include <optional>
 #include <string>
 
 #include "persistence/CloudSave.h"
@@ -35,16 +36,22 @@ void UI_BestScore_Logic::UpdateScoreAfterGame() {
 }
 
 void UI_BestScore_Logic::UpdateMaxScore() {
+    // After a failed load the best known in this run stands in; with none, no number is made up.
     CloudSave* store = CloudSave::Instance();
-    const int best = store ? store->maxWave : 0;
-    if (Text* label = MaxScoreText.Get()) label->text = std::to_string(best + 1);
-    iCachedMaxWave = best;
+    const std::optional<int> best = store ? store->lastKnownMaxWave : std::nullopt;
+    bestKnown_ = best.has_value();
+    if (Text* label = MaxScoreText.Get()) label->text = best ? std::to_string(*best + 1) : "-";
+    if (best) iCachedMaxWave = *best;
 }
 
 void UI_BestScore_Logic::UpdateTitle() {
     Text* title = TitleText.Get();
     if (!title) {
         Debug::LogError("The best-score slide has no title label.");
+        return;
+    }
+    if (!bestKnown_) {
+        title->text = kUnknownBestTitle;
         return;
     }
     title->text = iCachedLastWave < iCachedMaxWave ? "Ouch... Good Luck Next Time!" : "Congratulations!";

@@ -11,6 +11,7 @@ public:
     platform::Ref<platform::Text> MaxScoreText;   // optional
     int iCachedLastWave = 0;                      // counted from 0, shown plus 1
     int iCachedMaxWave = 0;
+    static constexpr const char* kUnknownBestTitle = "Best wave unknown";
 
     void UpdateScoreAfterGame();
     void UpdateMaxScore();
@@ -18,4 +19,7 @@ public:
 
 protected:
     platform::Task<void> UpdateUI() override;
+
+private:
+    bool bestKnown_ = false;  // no best was loaded or saved in this run: nothing to compare with
 };

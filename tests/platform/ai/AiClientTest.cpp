@@ -54,7 +54,7 @@ protected:
                 for (const auto& r : responses) joined.append(r.Choices.at(0).Delta.Content);
                 seen.push_back(joined);
             },
-            [this] { ++completions; }, token);
+            [this] { ++completions; }, token, [this] { ++breaks; });
     }
 
     bool StepUntil(const std::function<bool()>& done, double seconds = 5.0) {
@@ -62,11 +62,13 @@ protected:
     }
     // Lets a little time pass for anything that should not arrive.
     void Linger() { StepUntil([] { return false; }, 0.3); }
+    void TearDown() override { test_support::ExpectNoSecretLogged(log(), {kKey}); }
 
     FakeAiServices fake;
     std::unique_ptr<AiClient> client;
     std::vector<std::string> seen;
     int completions = 0;
+    int breaks = 0;
 };
 
 TEST_F(AiClientTest, AStreamedReplyArrivesPieceByPieceWithEverythingSoFarAndCompletesOnce) {
@@ -97,16 +99,35 @@ TEST_F(AiClientTest, ARefusedRequestIsLoggedWithoutTheKeyAndCompletesNothing) {
     EXPECT_THAT(log(), HasLogContaining(LogLevel::Error, "Incorrect API key provided"));
     EXPECT_FALSE(log().ContainsSubstring(LogLevel::Error, kKey));
     EXPECT_EQ(completions, 0);
+    EXPECT_EQ(breaks, 1) << "the caller learns that no reply comes";
     EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(AiClientTest, AStreamThatBreaksAfterSomePiecesIsLoggedAndFinishesWhatArrived) {
-    fake.ScriptChat(FakeAiServices::Events({"Half a", " reply", " lost"}), SIZE_MAX, 3);
-    Start();
-    ASSERT_TRUE(StepUntil([&] { return completions > 0; }));
+TEST_F(AiClientTest, AStreamThatStopsBeforeItsEndIsReportedBrokenNotComplete) {
+    auto cutShort = FakeAiServices::Events({"Half a", " reply", " lost"});
+    cutShort.pop_back();  // the server closes cleanly, but without "[DONE]"
+    const struct {
+        const char* label;
+        std::vector<std::string> chunks;
+        size_t breakAt;
+        const char* arrived;
+    } cases[] = {
+        {"connection drops", FakeAiServices::Events({"Half a", " reply", " lost"}), 3, "Half a reply"},
+        {"no end event", cutShort, SIZE_MAX, "Half a reply lost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        seen.clear();
+        completions = breaks = 0;
+        fake.ScriptChat(c.chunks, SIZE_MAX, c.breakAt);
+        Start();
+        ASSERT_TRUE(StepUntil([&] { return breaks > 0; }));
+        Linger();
+        EXPECT_EQ(seen.back(), c.arrived);
+        EXPECT_EQ(breaks, 1);
+        EXPECT_EQ(completions, 0);
+    }
     EXPECT_THAT(log(), HasLogContaining(LogLevel::Error, "Chat completion failed"));
-    EXPECT_EQ(seen.back(), "Half a reply");
-    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(AiClientTest, WithoutAKeyNothingIsSent) {
@@ -121,7 +142,7 @@ TEST_F(AiClientTest, ACancelledOrAbandonedStreamCallsNothingMore) {
     for (bool destroyClient : {false, true}) {
         SCOPED_TRACE(destroyClient ? "client destroyed" : "token cancelled");
         seen.clear();
-        completions = 0;
+        completions = breaks = 0;
         client = std::make_unique<AiClient>(world);
         fake.ScriptChat(FakeAiServices::Events({"One", "Two"}), 2);
         CancellationTokenSource token;
@@ -137,6 +158,7 @@ TEST_F(AiClientTest, ACancelledOrAbandonedStreamCallsNothingMore) {
         Linger();
         EXPECT_EQ(seen.size(), 2u);
         EXPECT_EQ(completions, 0);
+        EXPECT_EQ(breaks, 0);
     }
 }
 

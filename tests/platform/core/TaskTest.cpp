@@ -72,6 +72,35 @@ TEST_F(TaskTest, ExceptionReachesAwaiterAndFireAndForgetLogsIt) {
     EXPECT_THAT(log(), test_support::HasLogEntry(LogLevel::Exception, "request failed"));
 }
 
+TEST_F(TaskTest, EveryAwaiterOfOneTaskResumesAndSeesItsFailure) {
+    // A queue awaits the work before it, a caller awaits it for its result, and FireAndForget logs it.
+    auto* client = world.CreateGameObject("client")->AddComponent<Client>();
+    TaskCompletionSource<int> source;
+    Task<void> first, second;
+    world.RunAs(client, [&] {
+        first = client->Fails(source.GetTask());
+        second = client->Fails(source.GetTask());
+    });
+    FireAndForget(first);
+    source.SetError(std::runtime_error("store unreachable"));
+    Step();
+    EXPECT_THAT(client->journal, ElementsAre("caught store unreachable", "caught store unreachable"));
+    EXPECT_TRUE(first.IsFaulted());
+    EXPECT_TRUE(second.IsFaulted());
+    EXPECT_EQ(log().Count(LogLevel::Exception), 1u) << "the detached one is logged";
+
+    TaskCompletionSource<int> value;
+    Task<int> a, b;
+    world.RunAs(client, [&] {
+        a = client->LoadTwice(value.GetTask(), FromResult(1));
+        b = client->LoadTwice(value.GetTask(), FromResult(2));
+    });
+    value.SetResult(10);
+    Step();
+    ASSERT_TRUE(a.IsCompleted() && b.IsCompleted());
+    EXPECT_EQ(a.Result() + b.Result(), 23);
+}
+
 TEST_F(TaskTest, ContinuationOfDestroyedComponentDoesNotRun) {
     GameObject* go = world.CreateGameObject("client");
     auto* client = go->AddComponent<Client>();

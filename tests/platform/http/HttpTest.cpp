@@ -132,11 +132,17 @@ TEST_F(HttpTest, UnreachableAndMalformedAddressesFailWithoutAnAnswer) {
     EXPECT_EQ(refused.status, 0);
     EXPECT_FALSE(refused.error.empty());
 
-    HttpRequest odd;
-    odd.url = "file:///etc/passwd";  // only http and https are spoken
-    const HttpResponse other = Fetch(odd);
-    EXPECT_EQ(other.result, HttpResult::Other);
-    EXPECT_TRUE(other.body.empty());
+    // Only http and https are spoken; what is not an address at all is refused before any transfer.
+    for (const char* odd : {"file:///etc/passwd", "gopher://127.0.0.1/", "not an address", "http://[::1"}) {
+        EXPECT_FALSE(Http::CheckAddress(odd).empty()) << odd;
+        HttpRequest request;
+        request.url = odd;
+        const HttpResponse other = Fetch(request);
+        EXPECT_EQ(other.result, HttpResult::Other) << odd;
+        EXPECT_EQ(other.status, 0) << odd;
+        EXPECT_EQ(other.error.rfind("refused: ", 0), 0u) << odd << ": " << other.error;
+    }
+    EXPECT_EQ(Http::CheckAddress("HTTPS://accounts.example/o?x=1"), "");
 }
 
 TEST_F(HttpTest, StreamsChunksBeforeTheCompletionAndCancelStopsThem) {

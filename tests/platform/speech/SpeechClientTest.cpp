@@ -7,6 +7,7 @@
 #include "platform/speech/SpeechClient.h"
 #include "platform/speech/SpeechSettings.h"
 #include "support/FakeAiServices.h"
+#include "support/LogMatchers.h"
 #include "support/WorldFixture.h"
 
 using namespace platform;
@@ -45,6 +46,8 @@ protected:
         request.VoiceId = "Matthew";
         return client.SynthesizeSpeechAsync(std::move(request));
     }
+
+    void TearDown() override { test_support::ExpectNoSecretLogged(log(), {credentials.secretAccessKey}); }
 
     const Credentials credentials{"AKIAABCDEFGHIJKLMNOP", "abcdefghijklmnopqrstuvwxyz0123456789+/AB"};
     FakeAiServices fake;

@@ -209,6 +209,7 @@ TEST_F(HungerSystemTest, TheDeathRoadStoresANewBestAndThePointsThenLeavesForTheM
     store->maxWaveState = CloudLoadState::NotLoaded;  // the best-score slide never ran: reload first
     DieAndPassTheSlides(slides);
     EXPECT_EQ(Stored("MaxWave"), "7");
+    EXPECT_EQ(store->lastKnownMaxWave, 7) << "the next best-score slide has it even if its load fails";
     EXPECT_EQ(Stored("UpgradePoints"), "7000");
     ASSERT_TRUE(room->StepUntil([&] { return world().ActiveSceneName() == "MenuMain"; }));
 }

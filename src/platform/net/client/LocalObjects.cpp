@@ -5,11 +5,14 @@
 
 namespace platform::net {
 
+bool IsThisClients(const NetworkView* view) {
+    // A view without an id is a local copy of a networked template: it is this client's too.
+    return !view || view->ViewId() == 0 || view->IsMine();
+}
+
 GameObject* FindLocalWithTag(World& world, const std::string& tag) {
     for (GameObject* candidate : world.FindGameObjectsWithTag(tag)) {
-        const auto* view = candidate->GetComponent<NetworkView>();
-        // A view without an id is a local copy of a networked template: it is this client's too.
-        if (!view || view->ViewId() == 0 || view->IsMine()) return candidate;
+        if (IsThisClients(candidate->GetComponent<NetworkView>())) return candidate;
     }
     return nullptr;
 }
