@@ -44,11 +44,13 @@ void HudLinks::LinkShops() {
         if (rack->UI) continue;
         rack->UI = panel;
         rack->priceText = shopPrice;
+        rack->hintText = shopHint;
     }
     for (RandomGunBox* box : world().FindObjectsOfType<RandomGunBox>()) {
         if (box->UI) continue;
         box->UI = panel;
         box->priceText = shopPrice;
+        box->hintText = shopHint;
     }
 }
 

@@ -24,6 +24,7 @@ public:
     std::vector<platform::Ref<WavesUI>> waveLabels;
     platform::Ref<platform::GameObject> shopPanel;
     platform::Ref<platform::Text> shopPrice;
+    platform::Ref<platform::Text> shopHint;
 
     void Start() override;
     void Update() override;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Turrets.h"
 #include "content/WorldTemplates.h"
 #include "items/GameItems.h"
 #include "match/flow/ExitGame.h"
@@ -162,6 +163,7 @@ WallGuns* BuildRack(World& w, const std::string& name, glm::vec3 at, float yaw, 
     PricePanel panel = MakePricePanel(w, &root->transform(), name + "Price");
     rack->UI = panel.panel;
     rack->priceText = panel.text;
+    rack->hintText = panel.hint;
     return rack;
 }
 
@@ -211,6 +213,22 @@ void BuildPowerUpRacks(World& w) {
     }
 }
 
+// The turret rack on the south wall: what it sells goes into the hotbar, to be placed with the ghost.
+void BuildTurretRack(World& w) {
+    const Color color(0.95f, 0.6f, 0.1f, 1);
+    WallGuns* rack = BuildRack(w, "TurretRack", glm::vec3(0, 0, -kWallFace), 0.0f, color);
+    rack->weapon = kTurretTemplate;
+    rack->pointsPrice = kTurretPrice;
+    // A small turret on show: a base, a body and a barrel.
+    Transform* parent = &rack->transform();
+    AddShape(w, "TurretBase", PrimitiveType::Cylinder, parent, glm::vec3(0, 0.9f, 0.1f),
+             glm::vec3(0.5f, 0.08f, 0.5f), Color(0.18f, 0.19f, 0.22f, 1));
+    AddShape(w, "TurretBody", PrimitiveType::Box, parent, glm::vec3(0, 1.25f, 0.1f),
+             glm::vec3(0.35f, 0.5f, 0.35f), Color(0.42f, 0.45f, 0.5f, 1));
+    AddShape(w, "TurretBarrel", PrimitiveType::Box, parent, glm::vec3(0, 1.55f, 0.35f),
+             glm::vec3(0.1f, 0.1f, 0.5f), Color(0.18f, 0.19f, 0.22f, 1));
+}
+
 // Food, water and medkits lying about; each has a view id of the scene, so a pickup hides it on every
 // client.
 void BuildPickables(World& w) {
@@ -240,6 +258,7 @@ void BuildItemCatalogue(World& w) {
     for (const PickableKind& kind : PickableKinds()) names.emplace_back(kind.templateName);
     names.emplace_back(kStarterGunTemplate);
     for (const ShopGun& gun : ShopGuns()) names.push_back(GunTemplateName(gun.id));
+    names.emplace_back(kTurretTemplate);
     for (const std::string& name : names) {
         if (!w.Templates().Contains(name)) continue;  // the guns come with the player's content
         if (const GameObject* prototype = w.Prototype(name)) catalogue->items.emplace_back(prototype);
@@ -326,6 +345,7 @@ void BuildGameScene(World& w) {
     BuildWaveArena(w);
     BuildGunRacks(w);
     BuildPowerUpRacks(w);
+    BuildTurretRack(w);
     BuildPickables(w);
     BuildItemCatalogue(w);
     w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
@@ -343,6 +363,7 @@ glm::vec3 PlayerSpawnPoint(int actorNumber) {
 void RegisterGameScene(World& world) {
     world.GetLayers().SetName(kGroundLayer, kGroundLayerName);
     RegisterWorldTemplates(world);
+    RegisterTurretTemplate(world);
     world.Scenes().Register(kGameScene, BuildGameScene);
 }
 

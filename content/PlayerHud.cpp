@@ -133,8 +133,8 @@ void BuildShopPanel(PlayerHud& hud, Transform& canvas) {
     AddImage(*panel, kPanelColour, false);
     hud.shopPrice = Label(panel->transform(), "Price", "0 points", 30.0f,
                           {kTop, kTop, glm::vec2(0.0f, -8.0f), glm::vec2(400.0f, 44.0f)});
-    Label(panel->transform(), "Hint", "USE (E) or R to buy", 20.0f,
-          {kBottom, kBottom, glm::vec2(0.0f, 8.0f), glm::vec2(400.0f, 30.0f)});
+    hud.shopHint = Label(panel->transform(), "Hint", "USE (E) or R to buy", 20.0f,
+                         {kBottom, kBottom, glm::vec2(0.0f, 8.0f), glm::vec2(400.0f, 30.0f)});
     panel->SetActive(false);
     hud.shopPanel = panel;
 }

@@ -47,6 +47,7 @@ struct PlayerHud {
     platform::Button* popupDrop = nullptr;
     platform::GameObject* shopPanel = nullptr;
     platform::Text* shopPrice = nullptr;
+    platform::Text* shopHint = nullptr;
     Inventory1* hotbar = nullptr;
     Inventory1* handSlot = nullptr;
     ScoreUIManager* scoreList = nullptr;  // the room's players with their scores

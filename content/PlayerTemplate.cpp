@@ -199,6 +199,7 @@ void WireScreen(const PlayerHud& hud, ThirdPersonControllerV2& tpc, TestCharacte
     links->waveLabels = {hud.waveLabel, hud.enemiesLabel};
     links->shopPanel = hud.shopPanel;
     links->shopPrice = hud.shopPrice;
+    links->shopHint = hud.shopHint;
     auto* experience = hud.canvas->AddComponent<ExperienceLink>();
     experience->bar = hud.experienceBar;
     experience->level = hud.levelText;

@@ -127,6 +127,7 @@ void BuildGunBox(GameObject& root) {
     PricePanel panel = MakePricePanel(w, &root.transform(), "BoxPricePanel");
     box->UI = panel.panel;
     box->priceText = panel.text;
+    box->hintText = panel.hint;
 }
 
 // The box shows its displays at 1/6.5 of their size, so a display is authored that much larger.
@@ -216,21 +217,27 @@ PricePanel MakePricePanel(World& world, Transform* parent, const std::string& na
     rect.anchorMin = rect.anchorMax = glm::vec2(0.5f, 0.0f);
     rect.pivot = glm::vec2(0.5f, 0.0f);
     rect.anchoredPosition = glm::vec2(0, 150);
-    rect.size = glm::vec2(300, 56);
+    rect.size = glm::vec2(420, 86);
     auto* image = backing->AddComponent<Image>();
     image->color = Color(0.05f, 0.05f, 0.08f, 0.75f);
     image->raycastTarget = false;  // it must not swallow touches meant for the controls
-    GameObject* label = world.CreateGameObject("Price", &backing->transform());
-    auto& labelRect = RectOf(*label);
-    labelRect.anchorMin = glm::vec2(0);
-    labelRect.anchorMax = glm::vec2(1);
-    labelRect.size = glm::vec2(0);
-    auto* text = label->AddComponent<Text>();
-    text->fontSize = 26;
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color(1.0f, 0.85f, 0.3f, 1);
-    text->raycastTarget = false;
-    return {panel, text};
+    // The price on the upper line, the shop's hint on the lower one.
+    auto line = [&](const char* lineName, float anchorY, float height, int fontSize, Color color) {
+        GameObject* label = world.CreateGameObject(lineName, &backing->transform());
+        auto& labelRect = RectOf(*label);
+        labelRect.anchorMin = labelRect.anchorMax = glm::vec2(0.5f, anchorY);
+        labelRect.pivot = glm::vec2(0.5f, anchorY);
+        labelRect.size = glm::vec2(410, height);
+        auto* text = label->AddComponent<Text>();
+        text->fontSize = fontSize;
+        text->alignment = TextAnchor::MiddleCenter;
+        text->color = color;
+        text->raycastTarget = false;
+        return text;
+    };
+    Text* price = line("Price", 1.0f, 50, 26, Color(1.0f, 0.85f, 0.3f, 1));
+    Text* hint = line("Hint", 0.0f, 34, 18, Color(0.9f, 0.9f, 0.9f, 1));
+    return {panel, price, hint};
 }
 
 std::shared_ptr<AudioClip> ToneClip(const std::string& name, float hertz, float seconds) {

@@ -67,10 +67,12 @@ inline constexpr int kPowerUpPrice = 1500;
 platform::GameObject* AddShape(platform::World& world, const std::string& name, platform::PrimitiveType type,
                                platform::Transform* parent, glm::vec3 localPosition, glm::vec3 scale, platform::Color color);
 
-// A shop's price panel: a small canvas, hidden by its shop until the local player steps in.
+// A shop's price panel: a small canvas, hidden by its shop until the local player steps in. The shop
+// writes its keys, or why it sold nothing, on the hint line.
 struct PricePanel {
     platform::GameObject* panel;
     platform::Text* text;
+    platform::Text* hint;
 };
 PricePanel MakePricePanel(platform::World& world, platform::Transform* parent, const std::string& name);
 

@@ -1,7 +1,6 @@
 // The game scene played by a room of two devices: spawning, the first wave, the enemies' chase over
 // the navigation mesh, the kill reward, a rack purchase, a pickup and leaving through the exit panel.
-#include <filesystem>
-
+#include "ShippedRegistry.h"
 #include "content/GameScene.h"
 #include "content/WorldTemplates.h"
 #include "items/GameItems.h"
@@ -11,7 +10,6 @@
 #include "match/flow/NetworkHandler.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/net/sync/NetworkTransformSync.h"
-#include "platform/net/server/ServerConfig.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerTestKit.h"
 #include "player/interaction/InteractionTestKit.h"
@@ -26,19 +24,12 @@
 namespace {
 
 using namespace platform;
+using content_test::ShippedRegistry;
 using platform::net::NetworkClient;
 using test_support::RoomOfWorlds;
 
 constexpr const char* kTestLobby = "TestLobby";
 constexpr int kGunDamage = 50;
-
-// What the room server of the game accepts, as shipped.
-net::ServerRegistry ShippedRegistry() {
-    net::ServerRegistry registry;
-    Log log;
-    EXPECT_TRUE(net::LoadRegistry(std::filesystem::path(GAME_RESOURCES_DIR) / "Network" / "Registry.json", registry, log));
-    return registry;
-}
 
 // The shop guns as the player's content authors them: an item with gun data of the same id.
 void BuildShopGun(GameObject& root, int id) {

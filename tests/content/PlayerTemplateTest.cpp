@@ -3,15 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "ShippedRegistry.h"
 #include "content/CharacterLooks.h"
 #include "content/GameContent.h"
 #include "content/GameScene.h"
 #include "content/Guns.h"
 #include "content/PlayerTemplate.h"
+#include "content/Turrets.h"
 #include "items/GameItems.h"
 #include "items/Inventory1.h"
 #include "items/Item1.h"
@@ -23,7 +24,6 @@
 #include "platform/input/Input.h"
 #include "platform/net/client/NetworkClient.h"
 #include "platform/net/client/NetworkView.h"
-#include "platform/net/server/ServerConfig.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
@@ -54,13 +54,8 @@ using test_support::RoomOfWorlds;
 class PlayerTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The room server accepts what the game's registry file lists, and nothing else.
-        net::ServerRegistry registry;
-        Log scratch;
-        ASSERT_TRUE(net::LoadRegistry(std::filesystem::path(GAME_RESOURCES_DIR) / "Network" / "Registry.json",
-                                      registry, scratch));
         room = std::make_unique<RoomOfWorlds>(2, RoomOfWorlds::Transport::InProcess,
-                                              RoomOfWorlds::DefaultConfig(registry));
+                                              RoomOfWorlds::DefaultConfig(content_test::ShippedRegistry()));
         for (int i = 0; i < 2; ++i) Prepare(i);
         ASSERT_TRUE(room->ConnectAll());
         ASSERT_TRUE(C(0).CreateRoom("room", net::RoomOptions{4, true, true}));
@@ -408,11 +403,8 @@ TEST_F(PlayerTemplateTest, ZeroHealthShowsTheGameOverSlidesAndTheLastOneLeadsToT
 
 // The character in the game's own scene, with all of the game's content registered.
 TEST(PlayerTemplateInGameSceneTest, EachPlayerSpawnsArmedAndEveryGunTheShopsSellHasAModelInTheHand) {
-    net::ServerRegistry registry;
-    Log scratch;
-    ASSERT_TRUE(net::LoadRegistry(std::filesystem::path(GAME_RESOURCES_DIR) / "Network" / "Registry.json",
-                                  registry, scratch));
-    RoomOfWorlds room(2, RoomOfWorlds::Transport::InProcess, RoomOfWorlds::DefaultConfig(registry));
+    RoomOfWorlds room(2, RoomOfWorlds::Transport::InProcess,
+                      RoomOfWorlds::DefaultConfig(content_test::ShippedRegistry()));
     for (int i = 0; i < 2; ++i) {
         World::Scope scope(room.World(i));
         content::RegisterGameContent(room.World(i));
@@ -456,7 +448,8 @@ TEST(PlayerTemplateInGameSceneTest, EachPlayerSpawnsArmedAndEveryGunTheShopsSell
 
         std::vector<std::string> sold;
         for (WallGuns* rack : w.FindObjectsOfType<WallGuns>()) {
-            if (!rack->weapon.empty()) sold.push_back(rack->weapon);
+            if (!rack->weapon.empty() && rack->weapon != content::kTurretTemplate)
+                sold.push_back(rack->weapon);
         }
         const GameObject* box = w.Prototype("RandomGunBox");
         ASSERT_NE(box, nullptr);

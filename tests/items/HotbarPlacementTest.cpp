@@ -14,11 +14,11 @@ protected:
         turretItem =
             Hold(0, "turret", 1, [](GameObject& go) { go.AddComponent<Turret>()->currentHealth = 40.0f; });
     }
-    // A rock just under the placement ray, low enough for the ray to meet its top.
+    // A rock beside the placement ray, inside the ghost's footprint: the ray meets the ground.
     GameObject* RockAhead() {
         GameObject* rock = W().CreateGameObject("Rock");
-        rock->transform().SetPosition(glm::vec3(0.0f, 0.25f, 4.0f));
-        rock->AddComponent<BoxCollider>(glm::vec3(0.5f));
+        rock->transform().SetPosition(glm::vec3(0.6f, 0.5f, 4.0f));
+        rock->AddComponent<BoxCollider>(glm::vec3(0.5f, 1.0f, 0.5f));
         return rock;
     }
     void AimAlongX() { Camera::Main(W())->transform().SetEulerAngles(glm::vec3(0.0f, 90.0f, 0.0f)); }
@@ -85,7 +85,8 @@ TEST_F(HotbarPlacementTest, ABlockedGhostPlacesNothingUntilItsPlaceIsFree) {
     EXPECT_TRUE(hotbar->slots[0]->IsEmpty());
     const auto here = Placed(0);
     ASSERT_EQ(here.size(), 1u);
-    EXPECT_EQ(here[0]->transform().GetPosition(), spot);
+    // Where the ghost stood, as far as a new ray down meets the ground again.
+    EXPECT_LT(glm::distance(here[0]->transform().GetPosition(), spot), 1e-4f);
     ASSERT_TRUE(room->StepUntil([&] {
         const auto there = Placed(1);
         return there.size() == 1 && there[0]->currentHealth == 40.0f;

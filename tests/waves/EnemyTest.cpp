@@ -87,6 +87,16 @@ TEST_F(EnemyTest, ShotsOfFiftyKillAHundredOnlyBelowZeroAndPayTheKillingShooterOn
         StepSeconds(0.4);
         EXPECT_EQ(Copy(0, enemy), nullptr);
         EXPECT_EQ(Copy(1, enemy), nullptr);
+        // The master took the body out of the room: a device that joins now gets only the living.
+        setups.emplace_back();
+        const int late = room->AddWorld();
+        Prepare(late);
+        ASSERT_TRUE(room->ConnectAll());
+        ASSERT_TRUE(C(late).JoinRoom("waves"));
+        ASSERT_TRUE(Until([&] { return C(late).InRoom() && Enemies(late).size() == 4u; }));
+        Step(3);
+        EXPECT_EQ(Copy(late, enemy), nullptr);
+        EXPECT_EQ(Enemies(late).size(), 4u);
         room.reset();
     }
 }

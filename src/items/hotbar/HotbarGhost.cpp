@@ -26,8 +26,9 @@ bool InHierarchyOf(const GameObject& object, const GameObject& root) {
 }
 }  // namespace
 
-// The ray from above the drop point straight down. The ghost never stands on itself, so its own
-// colliders are passed through.
+// The ray from above the drop point straight down; the ghost stands where it meets something, on its
+// foot (lowered into what was hit, it would stand inside any ground with thickness and never be free).
+// The ghost never stands on itself, so its own colliders are passed through.
 bool Inventory1::CastPlacementRay(glm::vec3& point) const {
     glm::vec3 origin;
     if (!DropPoint(origin)) return false;
@@ -36,7 +37,7 @@ bool Inventory1::CastPlacementRay(glm::vec3& point) const {
     for (const RaycastHit& hit : physics.RaycastAll(origin, glm::vec3(0.0f, -1.0f, 0.0f))) {
         const Collider* collider = hit.collider.Get();
         if (!collider || (ghost && InHierarchyOf(collider->gameObject(), *ghost))) continue;
-        point = hit.point - glm::vec3(0.0f, collider->GetBounds().extents.y, 0.0f);
+        point = hit.point;
         return true;
     }
     return false;

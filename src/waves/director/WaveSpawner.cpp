@@ -30,6 +30,7 @@ void WaveSpawner::Start() {
     world().GetLog().SetOutputEnabled(false);
     targets.clear();
     enemies.clear();
+    enemiesInPlay.clear();
     Turret::OnEnableTurret.Add([this](GameObject* turret) { OnNewTurretActivated(turret); }, this);
     Turret::OnDisableTurret.Add([this](GameObject* turret) { OnNewTurretDeactivated(turret); }, this);
     enemiesRemaining = totalEnemiesWave = enemiesPerWave;
@@ -147,18 +148,24 @@ void WaveSpawner::IncreaseWave(int viewID) {
     }
     Debug::Log("IncreaseWave...");
     enemiesRemaining -= 1;
-    auto entry = std::find_if(enemies.begin(), enemies.end(), [viewID](const Ref<EnemyAI>& e) {
-        const EnemyAI* enemy = e.Get();
-        const net::NetworkView* view = enemy ? enemy->view.Get() : nullptr;
-        return view && view->ViewId() == viewID;
-    });
-    if (entry != enemies.end()) enemies.erase(entry);
+    EraseFirstWithView(enemies, viewID);
+    EraseFirstWithView(enemiesInPlay, viewID);
     if (enemiesRemaining > 0) return;
     BeginNextWave();
 }
 
+void WaveSpawner::EraseFirstWithView(std::vector<Ref<EnemyAI>>& list, int viewID) {
+    auto entry = std::find_if(list.begin(), list.end(), [viewID](const Ref<EnemyAI>& e) {
+        const EnemyAI* enemy = e.Get();
+        const net::NetworkView* view = enemy ? enemy->view.Get() : nullptr;
+        return view && view->ViewId() == viewID;
+    });
+    if (entry != list.end()) list.erase(entry);
+}
+
 void WaveSpawner::BeginNextWave() {
     enemies.clear();
+    enemiesInPlay.clear();
     PlayOnce(audioSourceStopRound.Get(), stopRound);
     currentWave += 1;
     enemiesRemaining = totalEnemiesWave = enemiesPerWave + 2 * currentWave;
@@ -181,7 +188,17 @@ void WaveSpawner::BeginNextWave() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Turrets
+// Enemies in play and turrets
+
+void WaveSpawner::AddEnemyInPlay(EnemyAI& enemy) {
+    if (std::find(enemiesInPlay.begin(), enemiesInPlay.end(), &enemy) == enemiesInPlay.end())
+        enemiesInPlay.emplace_back(&enemy);
+}
+
+void WaveSpawner::RemoveEnemyInPlay(const EnemyAI& enemy) {
+    auto entry = std::find(enemiesInPlay.begin(), enemiesInPlay.end(), &enemy);
+    if (entry != enemiesInPlay.end()) enemiesInPlay.erase(entry);
+}
 
 void WaveSpawner::OnNewTurretActivated(GameObject* turret) {
     Debug::Log("addin turret");

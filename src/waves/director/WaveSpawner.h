@@ -39,6 +39,9 @@ public:
     std::string randomGunBox;  // template of the random gun box
     std::vector<platform::Ref<platform::Transform>> boxPositions;
     std::vector<platform::Ref<EnemyAI>> enemies;  // spawned by this client; only the master has any
+    // Every enemy copy this client holds, in the order they arrived, until its kill is reported or it
+    // is removed: what the turrets aim from, on every client.
+    std::vector<platform::Ref<EnemyAI>> enemiesInPlay;
 
     // Master only: spawns the first wave and the gun box, then tells every client the game started.
     void StartWave();
@@ -53,6 +56,10 @@ public:
     void StartGame(bool started);
     void IncreaseWave(int viewID);
 
+    // An enemy copy's arrival on this client and its removal.
+    void AddEnemyInPlay(EnemyAI& enemy);
+    void RemoveEnemyInPlay(const EnemyAI& enemy);
+
     // Turret enable and disable events.
     void OnNewTurretActivated(platform::GameObject* turret);
     void OnNewTurretDeactivated(platform::GameObject* turret);
@@ -65,6 +72,7 @@ private:
     bool IsMaster() const;
     EnemyAI* SpawnOne(const std::string& templateName, const platform::Transform* at, const char* what);
     void BeginNextWave();
+    static void EraseFirstWithView(std::vector<platform::Ref<EnemyAI>>& list, int viewID);
     static void PlayOnce(platform::AudioSource* source, const std::shared_ptr<platform::AudioClip>& clip);
 
     std::unordered_set<int> countedKills_;  // view ids already counted: a kill counts once per room

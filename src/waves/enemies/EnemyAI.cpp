@@ -10,6 +10,7 @@
 #include "player/interaction/TestCharacterController.h"
 #include "ui/effects/ObjPooler.h"
 #include "waves/director/MasterCalls.h"
+#include "waves/director/RoomCache.h"
 #include "waves/director/WaveSpawner.h"
 #include "waves/shops/GunID.h"
 
@@ -22,6 +23,7 @@ void EnemyAI::Awake() {
     RegisterMethod("EnemyAttack", &EnemyAI::EnemyAttack);
     RegisterMethod("OnEnemyHit", &EnemyAI::OnEnemyHit);
     RegisterMethod("DestroyResource", &EnemyAI::DestroyResource);
+    RegisterMethod("RemoveBody", &EnemyAI::RemoveBody);
     client_ = &world().GetService<NetworkClient>();
     if (!view) view = GetComponent<net::NetworkView>();
     if (!agent) agent = GetComponent<NavMeshAgent>();
@@ -36,7 +38,14 @@ void EnemyAI::Start() {
         Debug::LogError("The enemy '" + gameObject().GetName() +
                         "' found no wave director: it has no targets and its kill is not reported.");
         directorMissingLogged_ = true;
+        return;
     }
+    // Every client's turrets aim at the enemies that client holds.
+    if (!isRemovedFromWave) waveSpawner->AddEnemyInPlay(*this);
+}
+
+void EnemyAI::OnDisable() {
+    if (WaveSpawner* director = waveSpawner.Get()) director->RemoveEnemyInPlay(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,5 +220,11 @@ void EnemyAI::DestroyResource() {
     if (removalScheduled_) return;
     removalScheduled_ = true;
     gameObject().SetActive(false);
-    world().Destroy(&gameObject(), 3.0f);
+    Invoke("RemoveBody", 3.0f);  // delayed calls run on inactive objects too
+}
+
+// Whoever is master then takes the body out of the room, so that a long match does not fill the
+// room with the dead; every other client drops its own copy, unless the master's removal came first.
+void EnemyAI::RemoveBody() {
+    if (!RemoveFromRoom(gameObject())) world().Destroy(&gameObject());
 }

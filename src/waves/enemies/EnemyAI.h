@@ -63,8 +63,11 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
 
 private:
+    // Registered as "RemoveBody": the removal 3 s after "DestroyResource".
+    void RemoveBody();
     void ShowHitEffect();
     void Pay(const std::string& localPlayerID);
 

@@ -68,6 +68,7 @@ void RandomGunBox::ActivateWallGun(TestCharacterController& player) {
     ThirdPersonControllerV2* character = player.mainController.Get();
     if (character && character->view) playersInAreaViewID.push_back(character->view->ViewId());
     UpdateUIPriceText();
+    UpdateHint();
     if (GameObject* panel = UI.Get()) panel->SetActive(true);
 }
 
@@ -86,8 +87,18 @@ void RandomGunBox::UpdateUIPriceText() {
     if (Text* text = priceText.Get()) text->text = std::to_string(pointsPrice) + " points";
 }
 
+void RandomGunBox::UpdateHint() {
+    if (Text* hint = hintText.Get()) hint->text = GunWaiting() ? kTakeHint : kRollHint;
+}
+
+int RandomGunBox::LocalPlayerViewId() const {
+    const TestCharacterController* player = playerController.Get();
+    const ThirdPersonControllerV2* character = player ? player->mainController.Get() : nullptr;
+    return character && character->view ? character->view->ViewId() : -1;
+}
+
 // ---------------------------------------------------------------------------------------------
-// The interacting player and the animations, shared with every client
+// The interacting player, shared with every client
 
 void RandomGunBox::RequestInteractingPlayer(int myViewID) {
     if (interactingPlayerViewID != -1) return;
@@ -110,12 +121,77 @@ void RandomGunBox::SetInteractingPlayer(int viewID) {
     interactingPlayerViewID = viewID;
 }
 
+bool RandomGunBox::NameInteractingPlayer(int viewID) {
+    if (interactingPlayerViewID == -1 && std::find(playersInAreaViewID.begin(), playersInAreaViewID.end(),
+                                                   viewID) != playersInAreaViewID.end()) {
+        interactingPlayerViewID = viewID;
+    }
+    return interactingPlayerViewID != -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing: the controlling client follows the rolls of every player
+
+bool RandomGunBox::Controls() const { return view && view->IsMine(); }
+
+int RandomGunBox::ControllerActor() const {
+    if (view && view->OwnerActor() != 0) return view->OwnerActor();
+    NetworkClient& client = world().GetService<NetworkClient>();
+    const net::NetworkRoom* room = client.CurrentRoom();
+    return room ? room->MasterActor() : 0;
+}
+
+void RandomGunBox::AnnounceRoll(bool open) {
+    if (Controls()) {
+        CountRoll(world().GetService<NetworkClient>().LocalActorNumber(), open);
+        return;
+    }
+    SendAnimation(open ? kOpenState : kCloseState);
+}
+
+void RandomGunBox::CountRoll(int actor, bool open) {
+    if (open) {
+        rolls_.Open(actor);
+    } else if (!rolls_.Close(actor)) {
+        Debug::LogError("The gun box ignored a close from actor " + std::to_string(actor) +
+                        ", who has no roll open.");
+    }
+}
+
+void RandomGunBox::FollowRolls() {
+    const bool open = rolls_.AnyOpen();
+    if (open == askedOpen_) return;
+    askedOpen_ = open;
+    SendAnimation(open ? kOpenState : kCloseState);
+}
+
 void RandomGunBox::PlayBoxAnimation(std::string animationName) {
     if (animationName != kOpenState && animationName != kCloseState) {
         Debug::LogError("The gun box refused to play the animation '" + animationName + "'.");
         return;
     }
-    if (Animator* box = animator.Get()) box->Play(animationName);
+    const bool open = animationName == kOpenState;
+    const int sender = world().GetService<NetworkClient>().CurrentCallSender();
+    // Only the controlling client opens and closes the box; from anyone else it is a roll of theirs.
+    if (sender == ControllerActor()) {
+        ApplyBoxState(open);
+    } else {
+        CountRoll(sender, open);
+    }
+}
+
+void RandomGunBox::ApplyBoxState(bool open) {
+    Animator* box = animator.Get();
+    if (open) {
+        // Opened again before the closing animation moved it: it moves now, as on every other client.
+        if (movePending_) MoveBoxPosition();
+        if (box) box->Play(kOpenState);
+    } else {
+        if (box) box->Play(kCloseState);
+        movePending_ = true;
+    }
+    // A client that becomes the controller carries on from the last state it saw.
+    if (!Controls()) askedOpen_ = open;
 }
 
 void RandomGunBox::SendAnimation(const char* state) {
@@ -126,84 +202,79 @@ void RandomGunBox::SendAnimation(const char* state) {
     view->RPC("PlayBoxAnimation", CallTarget::All, std::string(state));
 }
 
+void RandomGunBox::OnPlayerLeft(const net::Player& player) { rolls_.Drop(player.ActorNumber()); }
+
 // ---------------------------------------------------------------------------------------------
 // Rolling and taking
 
-// Paid once, when a roll starts; taking the rolled gun is free, and presses while a roll runs or
-// while the taken gun waits for the box to move change nothing.
+// Paid once, when a roll starts: taking the rolled gun is free, and presses while a roll runs change
+// nothing.
 void RandomGunBox::OnInteractDungeon(int viewID) {
     if (!playerInsideArea || broken_) return;
-    const bool gunWaiting = isGunSpawned && !gunTaken;
-    if (!gunWaiting && !isFinished) return;
-    if (!gunWaiting && isGunSpawned) return;
-    interacting = true;
-    Interact(viewID, true);
+    if (!NameInteractingPlayer(viewID)) return;
+    if (GunWaiting()) {
+        TakeGun();
+        return;
+    }
+    if (!isFinished) return;
+    if (movePending_) return;  // closing: it rolls again at its next position
+    if (shop_player::Score(world()) < pointsPrice) return;
+    shop_player::AddScore(world(), -pointsPrice);
+    StartRoll();
 }
 
 void RandomGunBox::Update() {
     if (broken_) return;
-    Interact(-1, false);
+    if (Controls()) FollowRolls();
+    const Input& input = world().GetService<Input>();
+    if (playerInsideArea && (input.GetKeyDown(KeyCode::E) || input.GetKeyDown(KeyCode::R))) {
+        OnInteractDungeon(LocalPlayerViewId());
+    }
     LoopGuns(world().GetTime().deltaTime);
-}
-
-void RandomGunBox::Interact(int viewID, bool pressed) {
-    if (interactingPlayerViewID == -1 &&
-        std::find(playersInAreaViewID.begin(), playersInAreaViewID.end(), viewID) != playersInAreaViewID.end()) {
-        interactingPlayerViewID = viewID;
-    }
-    if (!playerInsideArea || interactingPlayerViewID == -1) return;
-    if (!isGunSpawned) {
-        const bool rollRequested = pressed && interacting && isFinished;
-        interacting = false;
-        if (!rollRequested) return;
-        if (shop_player::Score(world()) < pointsPrice) return;
-        shop_player::AddScore(world(), -pointsPrice);
-        StartRoll();
-    } else if (!gunTaken && (interacting || world().GetService<Input>().GetKeyDown(KeyCode::R))) {
-        TakeGun();
-        interacting = false;
-        gunTaken = true;
-        doOnce = false;
-    }
 }
 
 void RandomGunBox::StartRoll() {
     if (AudioSource* roll = randomSoundManage.Get()) roll->Play();
-    SendAnimation(kOpenState);
+    gunTaken = false;
     gunIndex = world().GetRandom().Range(0, static_cast<int>(spawnedObjects.size()));
     isFinished = false;
+    loopTimer = openBoxDelayTimer = showGunTimer = 0.0f;
+    AnnounceRoll(true);
+    UpdateHint();
 }
 
+// A gun that cannot be given stays waiting, and the player is told why.
 void RandomGunBox::TakeGun() {
     Inventory1* hotbar = playerController ? playerController->inventory.Get() : nullptr;
-    if (!hotbar) {
-        Debug::LogError("The player at the gun box has no hotbar; the gun stays.");
+    std::string why = "You have no hotbar to carry it.";
+    Debug::Log("Last gun spawned33: " + std::to_string(gunIndex));
+    if (!hotbar || !shop_player::GiveGun(world(), weapons[static_cast<size_t>(gunIndex)], *hotbar,
+                                         shop_player::OldGuns::Replace, why)) {
+        shop_player::Tell(hintText.Get(), why + " The gun waits.");
         return;
     }
-    shop_player::RemoveGuns(*hotbar);
-    Debug::Log("Last gun spawned33: " + std::to_string(gunIndex));
-    shop_player::GiveGun(world(), weapons[static_cast<size_t>(gunIndex)], *hotbar);
-    if (GameObject* shown = latestObject.Get()) shown->SetActive(false);
+    gunTaken = true;
+    isGunSpawned = false;
+    doOnce = false;
+    DestroyShownGun();
     HideGuns();
-    SendAnimation(kCloseState);
+    AnnounceRoll(false);
+    UpdateHint();
 }
 
 void RandomGunBox::LoopGuns(float dt) {
-    if (isGunSpawned) {
+    if (GunWaiting()) {
         spawnedGunTimer += dt;
-        // Reset only here: the waiting time of a taken gun carries over to the next shown gun.
         if (spawnedGunTimer > spawnedGunDuration) {
             Debug::Log("Destroying gun");
-            if (GameObject* shown = latestObject.Get()) {
-                shown->SetActive(false);
-                world().Destroy(shown);
-            }
-            latestObject = nullptr;
+            DestroyShownGun();
             spawnedGunTimer = 0.0f;
             HideGuns();
-            SendAnimation(kCloseState);
+            isGunSpawned = false;
             openBoxDelayTimer = 0.0f;
             doOnce = false;
+            AnnounceRoll(false);
+            UpdateHint();
         }
     }
     if (isFinished) return;
@@ -217,7 +288,9 @@ void RandomGunBox::LoopGuns(float dt) {
         if (GameObject* shown = latestObject.Get()) shown->SetActive(true);
         isFinished = true;
         isGunSpawned = true;
+        spawnedGunTimer = 0.0f;  // every rolled gun waits its full time
         openBoxDelayTimer = 0.0f;
+        UpdateHint();
     } else {
         openBoxDelayTimer += dt;
         if (openBoxDelayTimer > openBoxDelayDuration) {
@@ -243,6 +316,14 @@ void RandomGunBox::HideGuns() {
     for (const auto& display : spawnedObjects) {
         if (GameObject* go = display.Get()) go->SetActive(false);
     }
+}
+
+void RandomGunBox::DestroyShownGun() {
+    if (GameObject* shown = latestObject.Get()) {
+        shown->SetActive(false);
+        world().Destroy(shown);
+    }
+    latestObject = nullptr;
 }
 
 glm::vec3 RandomGunBox::DisplayPosition() const {
@@ -279,15 +360,26 @@ void RandomGunBox::PlaceAtCurrentPosition() {
     transform().SetRotation(at->GetRotation());
 }
 
+// A roll of this client's that is still running or waiting goes along with the box (the box closes
+// over one only when another client's close crossed this client's new roll); a waiting gun then
+// waits its full time again at the new place.
 void RandomGunBox::MoveBoxPosition() {
-    gunTaken = false;
-    isGunSpawned = false;
+    movePending_ = false;
+    if (GunWaiting()) {
+        spawnedGunTimer = 0.0f;
+    } else if (isFinished) {
+        gunTaken = false;
+        isGunSpawned = false;
+        DestroyShownGun();
+    }
     if (!boxPositions.empty()) {
         currentBoxPos = (currentBoxPos + 1) % static_cast<int>(boxPositions.size());
         PlaceAtCurrentPosition();
         for (const auto& display : spawnedObjects) {
             if (GameObject* go = display.Get()) go->transform().SetPosition(DisplayPosition());
         }
+        if (GameObject* shown = latestObject.Get()) shown->transform().SetPosition(DisplayPosition());
     }
     interactingPlayerViewID = -1;
+    UpdateHint();
 }

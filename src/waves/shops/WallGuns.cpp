@@ -7,6 +7,8 @@
 #include "platform/log/Log.h"
 #include "player/locomotion/ThirdPersonControllerV2.h"
 #include "waves/shops/ShopPlayer.h"
+#include "waves/turrets/Turret.h"
+#include "waves/turrets/TurretItem.h"
 
 using namespace platform;
 
@@ -29,6 +31,7 @@ void WallGuns::OnDisable() { ThirdPersonControllerV2::OnInteractDungeon.RemoveOw
 
 void WallGuns::ShowPrice() {
     if (Text* text = priceText.Get()) text->text = std::to_string(pointsPrice) + " points";
+    if (Text* hint = hintText.Get()) hint->text = kBuyHint;
 }
 
 void WallGuns::ActivateWallGun(TestCharacterController& player) {
@@ -56,7 +59,10 @@ void WallGuns::OnInteractDungeon(int) {
 void WallGuns::Update() {
     TestCharacterController* player = playerController.Get();
     if (!playerInsideArea || !player || sellsNothing_) return;
-    if (!world().GetService<Input>().GetKeyDown(KeyCode::R) && !interacting) return;
+    // The keys do what the use button does.
+    const Input& input = world().GetService<Input>();
+    if (input.GetKeyDown(KeyCode::E) || input.GetKeyDown(KeyCode::R)) OnInteractDungeon(-1);
+    if (!interacting) return;
     // Below the price the request stays armed and is tried again next frame.
     const int score = shop_player::Score(world());
     if (score < pointsPrice) return;
@@ -66,31 +72,41 @@ void WallGuns::Update() {
     if (weapon.empty()) {
         sold = SellBoost();
     } else if (Inventory1* hotbar = player->inventory.Get()) {
-        sold = SellGun(*hotbar);
+        sold = SellWeapon(*hotbar);
     } else {
         Debug::LogError("The player at the rack '" + gameObject().GetName() + "' has no hotbar.");
     }
     if (sold) Purchase();
 }
 
-bool WallGuns::SellGun(Inventory1& hotbar) {
+// Nothing is charged for what the hotbar did not get; the player is told why.
+bool WallGuns::SellWeapon(Inventory1& hotbar) {
     const GameObject* prototype = world().Prototype(weapon);
     const Item1* sold = prototype ? prototype->GetComponent<Item1>() : nullptr;
     if (!sold) {
         Debug::LogError("The rack's gun '" + weapon + "' is no item template; nothing is sold.");
         return false;
     }
+    std::string why;
+    if (prototype->GetComponent<Turret>()) {
+        // Carried as a local copy: the turret becomes a room object only where it is placed.
+        if (CarryTurret(world(), weapon, std::nullopt, hotbar, why)) return true;
+        shop_player::Tell(hintText.Get(), why);
+        return false;
+    }
     if (shop_player::HoldsGun(hotbar, sold->id)) {
         Debug::Log("CANT PURCHASE!");
         return false;
     }
-    if (prototype->GetComponent<GunID>()) {
-        shop_player::RemoveGuns(hotbar);
-    } else {
+    auto oldGuns = shop_player::OldGuns::Replace;
+    if (!prototype->GetComponent<GunID>()) {
         Debug::LogError("Weapon " + weapon + "does not have a GunID");
+        oldGuns = shop_player::OldGuns::Keep;
     }
     Debug::Log("Purchase happen");
-    return shop_player::GiveGun(world(), weapon, hotbar) != nullptr;
+    if (shop_player::GiveGun(world(), weapon, hotbar, oldGuns, why)) return true;
+    shop_player::Tell(hintText.Get(), why);
+    return false;
 }
 
 bool WallGuns::SellBoost() {

@@ -11,17 +11,21 @@
 #include "player/interaction/GunShopAreas.h"
 #include "player/interaction/TestCharacterController.h"
 
-// A wall rack that sells one gun, or one power-up when it has no gun, for match score. Only the
-// local player inside its trigger area buys: with key R, or with the use button, which arms a request
-// that completes by itself once the score covers the price.
+// A wall rack that sells one gun (or a turret), or one power-up when it has no gun, for match score.
+// Only the local player inside its trigger area buys: the use button, key E or key R arms a request
+// that completes at once, or by itself once the score covers the price.
 class WallGuns : public platform::Component, public IGunShopArea {
 public:
     static constexpr int kSwordBoost = 0;   // double damage
     static constexpr int kShieldBoost = 1;  // double maximum health
+    static constexpr const char* kBuyHint = "USE (E) or R to buy";
 
     platform::Ref<platform::GameObject> UI;  // the price panel
     platform::Ref<platform::Text> priceText;
-    std::string weapon;  // network template of the gun sold; empty: the rack sells `boostType`
+    platform::Ref<platform::Text> hintText;  // on the price panel: the keys, or why nothing was sold
+    // Network template of the gun sold, or the template of a turret item; empty: the rack sells
+    // `boostType`.
+    std::string weapon;
     int pointsPrice = 0;
     bool playerInsideArea = false;
     platform::Ref<TestCharacterController> playerController;
@@ -43,7 +47,7 @@ public:
 private:
     void ShowPrice();
     // True when the sale happened and is to be paid.
-    bool SellGun(Inventory1& hotbar);
+    bool SellWeapon(Inventory1& hotbar);
     bool SellBoost();
     void Purchase();
     bool sellsNothing_ = false;  // neither a gun nor a known power-up: logged once, never sells

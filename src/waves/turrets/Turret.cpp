@@ -55,19 +55,22 @@ Routine Turret::AttackCoroutine() {
 // ---------------------------------------------------------------------------------------------
 // Aiming and shooting
 
+// From the enemies this client holds, so that every copy of every player's turret aims and fires
+// (only the owner's shot counts, in Fire).
 void Turret::FindClosestEnemy() {
     const WaveSpawner* director = waveSpawner.Get();
-    if (!director || director->enemies.empty()) return;  // keep whatever target there was
+    if (!director || director->enemiesInPlay.empty()) return;  // keep whatever target there was
+    const std::vector<Ref<EnemyAI>>& enemies = director->enemiesInPlay;
     const glm::vec3 here = transform().GetPosition();
     const auto distanceTo = [&here](const EnemyAI& enemy) {
         return glm::distance(here, enemy.transform().GetPosition());
     };
     // The head of the list is taken as it is, dead or not; a gone one leaves the search open.
-    EnemyAI* first = director->enemies.front().Get();
+    EnemyAI* first = enemies.front().Get();
     closestEnemy = first;
     closestDistance = first ? distanceTo(*first) : std::numeric_limits<float>::infinity();
-    for (size_t i = 1; i < director->enemies.size(); ++i) {
-        EnemyAI* enemy = director->enemies[i].Get();
+    for (size_t i = 1; i < enemies.size(); ++i) {
+        EnemyAI* enemy = enemies[i].Get();
         if (!enemy || enemy->isDead) continue;
         const float distance = distanceTo(*enemy);
         if (distance < closestDistance) {  // on a tie the earlier entry stays

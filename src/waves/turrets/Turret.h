@@ -18,7 +18,7 @@ class EnemyAI;
 class WaveSpawner;
 
 // A placed defence owned by the player who dropped it. While enabled it is a target for the enemies;
-// it aims at the nearest enemy the director knows of and shoots it on its owner's client, and enemies
+// every copy aims at the nearest enemy its client holds and fires, and the owner's shots hit. Enemies
 // touching it wear its health down. The health is shared by "UpdateHealth"; at zero it goes.
 class Turret : public platform::Component, public InteractionKindOf<InteractionKind::Turret> {
 public:

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "waves/turrets/Turret.h"
+#include "waves/turrets/TurretHealthBar.h"
 
 using namespace platform;
 
@@ -40,11 +41,12 @@ void BuildTurret(GameObject& root) {
 
     GameObject* bar = w.CreateGameObject("HealthBar", &root.transform());
     bar->transform().SetLocalPosition(glm::vec3(0.0f, 2.2f, 0.0f));
-    bar->AddComponent<Canvas>();
+    bar->AddComponent<Canvas>()->SetEnabled(false);
     auto* fill = w.CreateGameObject("Fill", &bar->transform())->AddComponent<Image>();
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
     fill->raycastTarget = false;
+    bar->AddComponent<TurretHealthBar>()->fill = fill;
 
     auto* turret = root.AddComponent<Turret>();
     turret->cannon = &cannon->transform();

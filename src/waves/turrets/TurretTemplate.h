@@ -10,5 +10,5 @@ std::shared_ptr<const platform::AnimatorController> TurretAnimatorController();
 
 // Fills a turret template: network view, animator, its own audio source with the shot sound, a box
 // body that takes enemy contacts (a dynamic rigid body held in place, since the enemies have none),
-// the cannon above it, a world-space health bar and the turret itself at full health.
+// the cannon above it, a health bar above the turret and the turret itself at full health.
 void BuildTurret(platform::GameObject& root);

@@ -97,6 +97,25 @@ protected:
         ASSERT_TRUE(Until([&] { return boxes[0]->isGunSpawned; }));
     }
 
+    void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 64.0f + 0.5f)); }
+    void PressKey(int i, KeyCode key) {
+        In(i).PressKey(key);
+        Step();
+        In(i).ReleaseKey(key);
+    }
+    // Device i's rolled gun, shown and waiting to be taken.
+    bool Waiting(int i) const {
+        const RandomGunBox& box = *boxes[static_cast<size_t>(i)];
+        return box.isGunSpawned && !box.gunTaken && box.latestObject;
+    }
+    static std::string RolledId(const RandomGunBox& box) { return box.gunIndex == 0 ? "rifle" : "shotgun"; }
+    bool AllAt(glm::vec3 position) {
+        for (RandomGunBox* box : boxes) {
+            if (box->transform().GetPosition() != position) return false;
+        }
+        return true;
+    }
+
     std::vector<ThirdPersonControllerV2*> buyers;
     std::vector<RandomGunBox*> boxes;
 };
@@ -205,6 +224,167 @@ TEST_F(RandomGunBoxTest, ARollNeedsThePriceAndAnUntakenGunIsGoneAfterFiveSeconds
     EXPECT_EQ(HeldIds(*Eq(0)), std::vector<std::string>{"pistol"});
     ASSERT_TRUE(Until([&] { return boxes[0]->transform().GetPosition() == kSecondPosition; }));
     EXPECT_FALSE(boxes[0]->isGunSpawned);
+}
+
+TEST_F(RandomGunBoxTest, EachRolledGunWaitsItsFullTimeWhateverTheLastOneWaited) {
+    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(2));
+    Enter(0);
+    SetScore(0, 2 * kPrice);
+    Step();
+    ASSERT_NO_FATAL_FAILURE(RollToTheEnd());
+    StepSeconds(4.0f);
+    Press(0);
+    ASSERT_TRUE(boxes[0]->gunTaken);
+    ASSERT_TRUE(Until([&] { return AllAt(kSecondPosition); }));
+
+    ASSERT_NO_FATAL_FAILURE(RollToTheEnd());
+    StepSeconds(4.5f);
+    EXPECT_TRUE(Waiting(0)) << "the first gun's four seconds do not count against the second";
+    for (RandomGunBox* box : boxes) EXPECT_EQ(State(*box), RandomGunBox::kOpenState);
+    StepSeconds(0.6f);
+    EXPECT_FALSE(Waiting(0));
+    EXPECT_EQ(boxes[0]->latestObject.Get(), nullptr);
+    ASSERT_TRUE(Until([&] { return AllAt(kFirstPosition); })) << "gone, it closes the box everywhere";
+}
+
+// Devices 1 and 2 roll at once; device 0, the master, opens and closes the box for both.
+TEST_F(RandomGunBoxTest, PlayersRollingAtOnceEachGetTheGunTheyPaidFor) {
+    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(3));
+    for (int i = 1; i < 3; ++i) {
+        Enter(i);
+        SetScore(i, 2000);
+    }
+    Step();
+    Press(1);
+    Press(2);
+    ASSERT_TRUE(Until([&] { return Waiting(1) && Waiting(2); }));
+    for (RandomGunBox* box : boxes) EXPECT_EQ(State(*box), RandomGunBox::kOpenState);
+    const std::string first = RolledId(*boxes[1]);
+    const std::string second = RolledId(*boxes[2]);
+
+    Press(1);
+    EXPECT_EQ(HeldIds(*Eq(1)), std::vector<std::string>{first});
+    EXPECT_EQ(boxes[1]->latestObject.Get(), nullptr) << "the taken gun's display is gone, not left behind";
+    StepSeconds(1.0f);
+    for (RandomGunBox* box : boxes) {
+        EXPECT_EQ(State(*box), RandomGunBox::kOpenState) << "open while another paid gun waits";
+        EXPECT_EQ(box->transform().GetPosition(), kFirstPosition);
+    }
+    ASSERT_TRUE(Waiting(2));
+
+    Press(2);
+    EXPECT_EQ(HeldIds(*Eq(2)), std::vector<std::string>{second});
+    ASSERT_TRUE(Until([&] { return AllAt(kSecondPosition); }));
+    for (int i = 1; i < 3; ++i) EXPECT_EQ(Score(C(i)), 2000 - kPrice) << "one roll each, taking is free";
+    // The pistols they replaced left the room: only device 0's is left anywhere.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Copies(i, "pistol").size(), 1u) << i;
+}
+
+TEST_F(RandomGunBoxTest, OnlyTheMasterClosesTheBoxAndAMoveKeepsAPaidGunWaiting) {
+    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(3));
+    Enter(2);
+    SetScore(2, kPrice);
+    Step();
+    Press(2);
+    ASSERT_TRUE(Until([&] { return Waiting(2); }));
+
+    // Device 1 never rolled: its close is refused everywhere.
+    On(1, [&] {
+        boxes[1]->view->RPC("PlayBoxAnimation", net::CallTarget::All, std::string(RandomGunBox::kCloseState));
+    });
+    StepSeconds(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(State(*boxes[i]), RandomGunBox::kOpenState) << i;
+        EXPECT_THAT(W(i).GetLog(), test_support::HasLogContaining(LogLevel::Error, "who has no roll open"))
+            << i;
+    }
+    ASSERT_TRUE(Waiting(2));
+
+    // Should the box move on under it anyway, the paid gun goes along and waits its full time again.
+    StepSeconds(3.0f);
+    for (int i = 0; i < 3; ++i) On(i, [&] { boxes[i]->MoveBoxPosition(); });
+    StepSeconds(4.0f);
+    ASSERT_TRUE(Waiting(2));
+    EXPECT_EQ(boxes[2]->latestObject->transform().GetPosition(), kSecondPosition + glm::vec3(0, 1.5f, 0));
+    Press(2);
+    EXPECT_EQ(HeldIds(*Eq(2)), std::vector<std::string>{RolledId(*boxes[2])});
+    EXPECT_EQ(Score(C(2)), 0);
+}
+
+TEST_F(RandomGunBoxTest, ATakeThatFailsKeepsTheGunWaitingAndTellsThePlayerWhy) {
+    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(2));
+    RandomGunBox* box = boxes[0];
+    box->hintText = W(0).CreateGameObject("Hint")->AddComponent<Text>();
+    Enter(0);
+    EXPECT_EQ(box->hintText->text, RandomGunBox::kRollHint);
+    SetScore(0, 3 * kPrice);
+    Step();
+    ASSERT_NO_FATAL_FAILURE(RollToTheEnd());
+    EXPECT_EQ(box->hintText->text, RandomGunBox::kTakeHint);
+    const std::string rolled = box->weapons[static_cast<size_t>(box->gunIndex)];
+    Inventory1* hotbar = Eq(0)->inventory.Get();
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt, mendIt;
+        const char* told;
+    };
+    std::vector<Item1*> stones;
+    const std::vector<Case> cases = {
+        {"no hotbar", [&] { Eq(0)->inventory = nullptr; }, [&] { Eq(0)->inventory = hotbar; },
+         "You have no hotbar to carry it. The gun waits."},
+        {"a full hotbar without a gun to swap",
+         [&] {
+             hotbar->slots[0]->Clear();
+             for (int k = 0; k < 3; ++k) {
+                 stones.push_back(items_test::MakeItem(W(0), "stone", 1, 1, false));
+                 hotbar->AddMaterial(*stones.back());
+             }
+         },
+         [&] { hotbar->slots[2]->Clear(); }, "No room in the hotbar for the "},
+        {"a gun template that makes no item",
+         [&] {
+             W(0).Templates().Register("Broken", [](GameObject& r) { r.AddComponent<net::NetworkView>(); });
+             box->weapons[static_cast<size_t>(box->gunIndex)] = "Broken";
+         },
+         [&] { box->weapons[static_cast<size_t>(box->gunIndex)] = rolled; }, "is no item template"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        On(0, c.breakIt);
+        Press(0);
+        EXPECT_TRUE(Waiting(0));
+        EXPECT_THAT(box->hintText->text, testing::HasSubstr(c.told));
+        EXPECT_EQ(Score(C(0)), 2 * kPrice);
+        EXPECT_EQ(State(*boxes[1]), RandomGunBox::kOpenState) << "still open for it on the other device";
+        On(0, c.mendIt);
+    }
+    Press(0);
+    EXPECT_FALSE(Waiting(0));
+    EXPECT_TRUE(box->gunTaken);
+    EXPECT_EQ(HeldIds(*Eq(0)), (std::vector<std::string>{"stone", "stone", RolledId(*box)}));
+    EXPECT_EQ(Score(C(0)), 2 * kPrice);
+}
+
+TEST_F(RandomGunBoxTest, KeysEAndRRollAndTakeAsTheUseButtonDoes) {
+    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(1));
+    Enter(0);
+    int score = 2 * kPrice;
+    SetScore(0, score);
+    Step();
+    for (KeyCode key : {KeyCode::E, KeyCode::R}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        PressKey(0, key);
+        score -= kPrice;
+        EXPECT_EQ(Score(C(0)), score);
+        EXPECT_FALSE(boxes[0]->isFinished);
+        ASSERT_TRUE(Until([&] { return Waiting(0); }));
+        PressKey(0, key);
+        EXPECT_EQ(Score(C(0)), score);
+        EXPECT_EQ(HeldIds(*Eq(0)), std::vector<std::string>{RolledId(*boxes[0])});
+        const glm::vec3 next =
+            boxes[0]->boxPositions[static_cast<size_t>((boxes[0]->currentBoxPos + 1) % 2)]->GetPosition();
+        ASSERT_TRUE(Until([&] { return AllAt(next); }));
+    }
 }
 
 TEST_F(RandomGunBoxTest, PeersNameOnlyTheirOwnCharacterAndPlayOnlyTheBoxStates) {

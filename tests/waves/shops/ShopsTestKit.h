@@ -5,6 +5,8 @@
 #include "player/PlayerTestKit.h"
 #include "player/interaction/InteractionTestKit.h"
 #include "support/LogMatchers.h"
+#include "waves/turrets/TurretItem.h"
+#include "waves/turrets/TurretTemplate.h"
 
 namespace shops_test {
 
@@ -16,6 +18,7 @@ using test_support::HasLogEntry;
 
 inline const char* kRifle = "Rifle";
 inline const char* kShotgun = "Shotgun";
+inline const char* kTurret = "Turret";
 
 // A gun template: an item of `id` with gun data `gunId` (7 and 3 have models in the hand).
 inline void BuildGun(GameObject& root, const std::string& id, int gunId) {
@@ -36,6 +39,7 @@ protected:
         registry.templates.insert(kRifle);
         registry.templates.insert(kShotgun);
         registry.templates.insert("RandomGunBox");
+        registry.templates.insert(kTurret);
         registry.methods.insert("PlayBoxAnimation");
         registry.methods.insert("SetInteractingPlayer");
         room = std::make_unique<RoomOfWorlds>(devices, RoomOfWorlds::Transport::InProcess,
@@ -46,6 +50,13 @@ protected:
             W(i).Templates().Register(player_test::kStarterGun, [](GameObject& r) { BuildGun(r, "pistol", 3); });
             W(i).Templates().Register(kRifle, [](GameObject& r) { BuildGun(r, "rifle", 7); });
             W(i).Templates().Register(kShotgun, [](GameObject& r) { BuildGun(r, "shotgun", 3); });
+            W(i).Templates().Register(kTurret, [](GameObject& r) {
+                BuildTurret(r);
+                auto* item = r.AddComponent<TurretItem>();
+                item->id = "turret";
+                item->itemName = "Turret";
+                item->canBeStacked = false;
+            });
         }
         ASSERT_TRUE(room->ConnectAll());
         ASSERT_TRUE(C(0).CreateRoom("room", net::RoomOptions{4, true, true}));

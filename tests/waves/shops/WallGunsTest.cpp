@@ -1,6 +1,9 @@
 // Gun racks: buying a gun or a power-up for the local player's score.
+#include <tuple>
+
 #include "ShopsTestKit.h"
 #include "waves/shops/WallGuns.h"
+#include "waves/turrets/Turret.h"
 
 namespace {
 
@@ -68,6 +71,9 @@ TEST_F(WallGunsTest, AnArmedRequestBuysOnTheFirstFrameTheScoreCoversThePrice) {
     ASSERT_TRUE(Until([&] { return Copies(1, "rifle").size() == 1; }));
     EXPECT_EQ(Copies(1, "rifle")[0]->GetComponent<net::NetworkView>()->OwnerActor(),
               C(0).LocalPlayer()->ActorNumber());
+    // The pistol it replaced left the room.
+    EXPECT_TRUE(Copies(0, "pistol").empty());
+    EXPECT_TRUE(Copies(1, "pistol").empty());
 
     // The same gun again: refused, nothing charged, the request disarmed.
     SetScore(0, 1000);
@@ -78,12 +84,12 @@ TEST_F(WallGunsTest, AnArmedRequestBuysOnTheFirstFrameTheScoreCoversThePrice) {
     EXPECT_EQ(Copies(0, "rifle").size(), 1u);
 }
 
-TEST_F(WallGunsTest, KeyRBuysOnlyInsideAndLeavingKeepsTheRequestArmed) {
+TEST_F(WallGunsTest, KeysEAndRBuyOnlyInsideAndLeavingKeepsTheRequestArmed) {
     WallGuns* rack = Rack(kShotgun, 300);
-    auto pressR = [&] {
-        In(0).PressKey(KeyCode::R);
+    auto press = [&](KeyCode key) {
+        In(0).PressKey(key);
         Step();
-        In(0).ReleaseKey(KeyCode::R);
+        In(0).ReleaseKey(key);
         Step();
     };
     // An armed request survives leaving the area and completes on return.
@@ -92,7 +98,7 @@ TEST_F(WallGunsTest, KeyRBuysOnlyInsideAndLeavingKeepsTheRequestArmed) {
     rack->DeactivateWallGun(*eq);
     EXPECT_FALSE(rack->UI->activeSelf());
     SetScore(0, 500);
-    pressR();
+    press(KeyCode::R);
     EXPECT_EQ(Score(C(0)), 500);
     EXPECT_TRUE(rack->interacting);
     rack->ActivateWallGun(*eq);
@@ -100,11 +106,42 @@ TEST_F(WallGunsTest, KeyRBuysOnlyInsideAndLeavingKeepsTheRequestArmed) {
     EXPECT_EQ(Score(C(0)), 200);
     EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{"shotgun"});
 
-    // Key R alone buys inside.
-    Rack(kRifle, 200);
-    pressR();
-    EXPECT_EQ(Score(C(0)), 0);
-    EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{"rifle"});
+    // Either key alone buys inside, as the use button does.
+    for (auto [key, gun, id] :
+         {std::tuple{KeyCode::E, kRifle, "rifle"}, std::tuple{KeyCode::R, kShotgun, "shotgun"}}) {
+        SCOPED_TRACE(id);
+        WallGuns* next = Rack(gun, 100);
+        SetScore(0, 100);
+        press(key);
+        EXPECT_EQ(Score(C(0)), 0);
+        EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{id});
+        On(0, [&] { W(0).DestroyImmediate(&next->gameObject()); });
+    }
+}
+
+// A turret is carried as a local copy; it becomes a room object only where it is placed.
+TEST_F(WallGunsTest, ATurretRackSellsIntoFreeSlotsAndChargesNothingWithoutRoom) {
+    WallGuns* rack = Rack(kTurret, 300);
+    rack->hintText = W(0).CreateGameObject("Hint")->AddComponent<Text>();
+    rack->ActivateWallGun(*eq);
+    EXPECT_EQ(rack->hintText->text, WallGuns::kBuyHint);
+    SetScore(0, 1000);
+    for (int bought = 1; bought <= 3; ++bought) {
+        SCOPED_TRACE(bought);
+        PressUse();
+        EXPECT_FALSE(rack->interacting);
+    }
+    EXPECT_EQ(Score(C(0)), 400) << "two turrets fit beside the pistol; the third press is not charged";
+    EXPECT_EQ(HeldIds(*eq), (std::vector<std::string>{"pistol", "turret", "turret"}));
+    EXPECT_EQ(rack->hintText->text, "No room in the hotbar for the Turret.");
+    for (size_t i = 1; i < 3; ++i) {
+        const GameObject& held = eq->inventory->slots[i]->item->gameObject();
+        EXPECT_FALSE(held.activeSelf());
+        EXPECT_EQ(held.GetComponent<net::NetworkView>()->ViewId(), 0) << "a local copy, in no room";
+    }
+    Step(3);
+    EXPECT_TRUE(W(1).FindObjectsOfType<Turret>(true).empty()) << "no turret reached the other device";
+    EXPECT_EQ(W(0).FindObjectOfType<Turret>(), nullptr) << "none stands anywhere";
 }
 
 TEST_F(WallGunsTest, AGunWithoutGunDataIsLoggedAndSoldBesideTheHeldGuns) {

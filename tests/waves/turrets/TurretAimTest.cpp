@@ -61,7 +61,7 @@ TEST_F(TurretAim, FiringConeIsHalfTheDetectionAngleEitherSide) {
     EXPECT_TRUE(turret->IsEnemyInFront(*Enemy(cannon)));
 }
 
-// Enemies in the director's list by their distance from the turret (at the origin).
+// The enemies in play on this device, by their distance from the turret (at the origin).
 TEST_F(TurretAim, NearestSearchStartsFromTheHeadOfTheList) {
     struct Entry {
         float distance;
@@ -85,12 +85,12 @@ TEST_F(TurretAim, NearestSearchStartsFromTheHeadOfTheList) {
     EXPECT_EQ(turret->closestEnemy.Get(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        director->enemies.clear();
+        director->enemiesInPlay.clear();
         std::vector<EnemyAI*> made;
         for (const Entry& e : c.enemies) {
             EnemyAI* enemy = Enemy(glm::vec3(0, 0, e.distance), e.dead);
             made.push_back(enemy);
-            director->enemies.emplace_back(enemy);
+            director->enemiesInPlay.emplace_back(enemy);
             if (e.gone) world.DestroyImmediate(&enemy->gameObject());
         }
         turret->FindClosestEnemy();
@@ -99,7 +99,7 @@ TEST_F(TurretAim, NearestSearchStartsFromTheHeadOfTheList) {
     }
     // An empty list later keeps the target found earlier.
     EnemyAI* kept = turret->closestEnemy.Get();
-    director->enemies.clear();
+    director->enemiesInPlay.clear();
     turret->FindClosestEnemy();
     EXPECT_EQ(turret->closestEnemy.Get(), kept);
 }

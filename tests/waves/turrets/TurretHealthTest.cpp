@@ -1,6 +1,8 @@
 // A turret's health: shared by "UpdateHealth", worn down by enemy contact, and the end at zero.
+#include <algorithm>
 #include <limits>
 
+#include "platform/ui/EventSystem.h"
 #include "support/LogMatchers.h"
 #include "waves/turrets/TurretTestKit.h"
 
@@ -25,6 +27,12 @@ TEST_F(TurretRoom, CarriedHealthReachesEveryCopyWithinItsBounds) {
             ASSERT_NE(copy, nullptr) << i;
             EXPECT_FLOAT_EQ(copy->currentHealth, c.health) << i;
             EXPECT_FLOAT_EQ(copy->healthbar->GetFillAmount(), c.health / 100.0f) << i;
+            // What players see is the bar above the turret, not a picture over the screen.
+            const Transform* level = copy->transform().Find("HealthBar/Level");
+            ASSERT_NE(level, nullptr) << i;
+            EXPECT_FLOAT_EQ(level->GetLocalScale().x, c.health / 100.0f) << i;
+            const std::vector<Graphic*> drawn = W(i).GetService<EventSystem>().DrawList();
+            EXPECT_EQ(std::count(drawn.begin(), drawn.end(), copy->healthbar.Get()), 0) << i;
         }
         On(0, [&] { TurretOn(0, id)->SavePreviousHealth(100.0f); });
         Step(2);
@@ -94,12 +102,7 @@ TEST_F(TurretRoom, CopyAtZeroIgnoresLaterHealthAndTheOwnerStillRemovesIt) {
     });
     ASSERT_TRUE(Until([&] { return GoneEverywhere(id); }, 1.0));
 
-    setups.emplace_back();
-    const int late = room->AddWorld();
-    PrepareDevice(late);
-    ASSERT_TRUE(room->ConnectAll());
-    JoinDevice(late);
-    Step(3);
+    const int late = JoinLate();
     EXPECT_EQ(W(late).FindObjectOfType<Turret>(), nullptr);
 }
 

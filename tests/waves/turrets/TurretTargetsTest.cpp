@@ -33,42 +33,45 @@ void PrintTo(const ShotCase& c, std::ostream* os) {
 
 class TurretShots : public TurretRoom, public testing::WithParamInterface<ShotCase> {};
 
-// The master owns the turret and so has the wave's enemy in its list; the cannon is held still, so
-// the angle stays what the case says while the turret would turn toward its target.
+// The turret belongs to device 1, which is not the master: it aims from the enemies its own client
+// holds. The cannon is held still, so the angle stays what the case says while the turret would turn
+// toward its target. The master's copy fires too, but only the owner's shots hit.
 TEST_P(TurretShots, ShootsOnlyInRangeAndInsideTheCone) {
     const ShotCase& c = GetParam();
     const glm::vec3 enemyAt(0, 0, c.distance);
     SpawnEnemiesAt(enemyAt);
-    const int id = Place(0, glm::vec3(0, 0, 0));
-    Turret* turret = TurretOn(0, id);
-    Turret* copy = TurretOn(1, id);
+    const int id = Place(1, glm::vec3(0, 0, 0));
+    Turret* turret = TurretOn(1, id);
+    Turret* copy = TurretOn(0, id);
     const glm::vec3 toEnemy = enemyAt - turret->cannon->GetPosition();
-    auto* hold = turret->gameObject().AddComponent<HoldCannon>();
-    hold->cannon = turret->cannon;
     const glm::vec3 axis = glm::normalize(glm::cross(toEnemy, glm::vec3(0, 1, 0)));
-    hold->rotation = AngleAxis(c.degrees, axis) * LookRotation(toEnemy);
-    turret->cannon->SetRotation(hold->rotation);
+    for (Turret* held : {turret, copy}) {
+        auto* hold = held->gameObject().AddComponent<HoldCannon>();
+        hold->cannon = held->cannon;
+        hold->rotation = AngleAxis(c.degrees, axis) * LookRotation(toEnemy);
+        held->cannon->SetRotation(hold->rotation);
+    }
 
     StartWaves();
     const int enemyId = FirstEnemyView();
-    auto* spy = Copy<GameObject>(1, enemyId)->AddComponent<HitSpy>();
+    auto* spy = Copy<GameObject>(0, enemyId)->AddComponent<HitSpy>();
 
     std::vector<int64_t> shotFrames;
     bool copyShot = false;
     for (int frame = 0; frame < 3 * 64; ++frame) {
         Step();
         if (turret->shotTimer == 0.0f) {
-            shotFrames.push_back(W(0).GetTime().frameCount);
+            shotFrames.push_back(W(1).GetTime().frameCount);
             EXPECT_TRUE(turret->animator->GetCurrentAnimatorStateInfo(0).IsName("shoot"));
         }
         copyShot = copyShot || copy->animator->GetCurrentAnimatorStateInfo(0).IsName("shoot");
     }
     Step(2);  // the last hit's way back
-    EXPECT_FALSE(copyShot) << "the other device has no enemies in its list, so its copy never fires";
+    EXPECT_EQ(copyShot, c.shoots) << "every copy aims at the enemies its device holds";
     if (!c.shoots) {
         EXPECT_TRUE(shotFrames.empty());
         EXPECT_TRUE(spy->hits.empty());
-        EXPECT_EQ(Copy<EnemyAI>(1, enemyId)->health, 100);
+        EXPECT_EQ(Copy<EnemyAI>(0, enemyId)->health, 100);
         return;
     }
     ASSERT_GE(shotFrames.size(), 3u);
@@ -77,10 +80,10 @@ TEST_P(TurretShots, ShootsOnlyInRangeAndInsideTheCone) {
     ASSERT_EQ(spy->hits.size(), shotFrames.size());
     for (const auto& hit : spy->hits) {
         EXPECT_EQ(hit.damage, 1);
-        EXPECT_EQ(hit.sender, C(0).LocalActorNumber());
-        EXPECT_EQ(hit.userId, C(0).LocalPlayer()->UserId());
+        EXPECT_EQ(hit.sender, C(1).LocalActorNumber());
+        EXPECT_EQ(hit.userId, C(1).LocalPlayer()->UserId());
     }
-    EXPECT_EQ(Copy<EnemyAI>(1, enemyId)->health, 100 - static_cast<int>(shotFrames.size()));
+    EXPECT_EQ(Copy<EnemyAI>(0, enemyId)->health, 100 - static_cast<int>(shotFrames.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TurretShots,

@@ -7,6 +7,7 @@
 #include "platform/math/Quaternion.h"
 #include "waves/WavesTestKit.h"
 #include "waves/turrets/Turret.h"
+#include "waves/turrets/TurretItem.h"
 #include "waves/turrets/TurretTemplate.h"
 
 namespace turrets_test {
@@ -17,6 +18,7 @@ inline net::ServerRegistry TurretRegistry() {
     net::ServerRegistry registry = WavesRegistry();
     registry.templates.insert("Turret");
     registry.methods.insert("UpdateHealth");
+    registry.methods.insert("UpdateGO");
     return registry;
 }
 
@@ -69,7 +71,10 @@ protected:
     void PrepareDevice(int i) {
         setups[static_cast<size_t>(i)].enemiesPerWave = 1;
         Prepare(i);
-        W(i).Templates().Register("Turret", [](GameObject& root) { BuildTurret(root); });
+        W(i).Templates().Register("Turret", [](GameObject& root) {
+            BuildTurret(root);
+            root.AddComponent<TurretItem>()->id = "turret";
+        });
     }
     void JoinDevice(int i) {
         ASSERT_TRUE(C(i).JoinRoom("waves"));
@@ -91,6 +96,16 @@ protected:
         }));
         Step();  // their start-up
         return id;
+    }
+    // A device that joins the room now, after everything so far; returns its index.
+    int JoinLate() {
+        setups.emplace_back();
+        const int late = room->AddWorld();
+        PrepareDevice(late);
+        EXPECT_TRUE(room->ConnectAll());
+        JoinDevice(late);
+        Step(3);
+        return late;
     }
     Turret* TurretOn(int i, int viewId) { return Copy<Turret>(i, viewId); }
     // Moves device 0's spawn points, so that the wave's enemy appears there.
