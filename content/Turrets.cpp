@@ -1,5 +1,6 @@
 #include "content/Turrets.h"
 
+#include "content/ItemIcons.h"
 #include "content/WorldTemplates.h"
 #include "platform/core/World.h"
 #include "platform/ui/Graphic.h"
@@ -26,7 +27,7 @@ void BuildPlacedTurret(GameObject& root) {
     item->itemDescription =
         "Place it with G or DROP: it shoots the nearest enemy and draws their attacks. "
         "USE (E) on it takes it back.";
-    item->icon = Sprite::Create("turret_icon", glm::vec2(64.0f));
+    item->icon = ItemIcon(kTurretItemId);
     item->canBeStacked = false;
     item->maxAmountStack = 1;
 
