@@ -26,9 +26,11 @@ target_compile_definitions(game_deps INTERFACE ${BULLET_DEFINITIONS})
 target_link_libraries(game_deps INTERFACE ${BULLET_LIBRARIES} Recast Detour DetourCrowd)
 target_compile_definitions(game_deps INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 
-# Test-only helpers (fake HTTP servers).
+# The online server's HTTP(S) server and PostgreSQL client; the tests' fake HTTP servers.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+add_library(onlineserver_deps INTERFACE)
+target_link_libraries(onlineserver_deps INTERFACE PkgConfig::HTTPLIB PkgConfig::LIBPQ)
+
 add_library(game_test_deps INTERFACE)
-pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
-if(HTTPLIB_FOUND)
-  target_link_libraries(game_test_deps INTERFACE PkgConfig::HTTPLIB)
-endif()
+target_link_libraries(game_test_deps INTERFACE PkgConfig::HTTPLIB PkgConfig::LIBPQ)

@@ -123,8 +123,9 @@ void BuildSignInScreen(World& world, const KeptServices& kept) {
     Button* google = MakeButton(*screen, "GoogleSignInButton", "Sign in with Google", {0.0f, -50.0f}, kWideButton);
     google->onClick.AddCall(kept.signIn, "SignIn");
 
-    // The Google sign-in's progress and errors.
+    // The Google sign-in's progress and errors, and why a guest sign-in cannot go on.
     kept.signIn->Output = MakeLabel(*screen, "Status", "", {0.0f, -150.0f}, {900.0f, 60.0f}, 22.0f);
+    kept.startUp->statusText = kept.signIn->Output;
 }
 
 void BuildConnectSocialScreen(World& world) {

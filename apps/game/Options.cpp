@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 const char* const kClientUsage =
-    "usage: game [--server HOST:PORT] [--headless] [--frames N] [--scene NAME] [--profile NAME]\n"
-    "            [--data-dir DIR] [--size WIDTHxHEIGHT] [--mouse-sensitivity DEGREES] [--quick-play]\n"
-    "            [--walk] [--trace-players]\n"
+    "usage: game [--server HOST:PORT] [--online URL] [--headless] [--frames N] [--scene NAME]\n"
+    "            [--profile NAME] [--data-dir DIR] [--size WIDTHxHEIGHT] [--mouse-sensitivity DEGREES]\n"
+    "            [--quick-play] [--walk] [--trace-players]\n"
     "  --server HOST:PORT  play in the rooms of that room server (default: solo, in-process)\n"
+    "  --online URL        keep progress on that online server (default: GAME_ONLINE_URL, else on\n"
+    "                      this machine)\n"
     "  --headless          no window; the World runs in real time\n"
     "  --frames N          stop after N frames\n"
     "  --scene NAME        open this scene instead of the first one\n"
@@ -30,7 +32,8 @@ bool ParseInt(const std::string& text, long low, long high, long& value) {
 bool IsSafeName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -68,7 +71,7 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
             options.tracePlayers = true;
         } else if (!hasValue &&
                    (arg == "--frames" || arg == "--server" || arg == "--scene" || arg == "--profile" ||
-                    arg == "--data-dir" || arg == "--size" || arg == "--mouse-sensitivity")) {
+                    arg == "--data-dir" || arg == "--size" || arg == "--online" || arg == "--mouse-sensitivity")) {
             error = arg + " needs a value";
             return std::nullopt;
         } else if (arg == "--frames") {
@@ -83,6 +86,12 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
             const std::string text = value();
             if (!ParseServerAddress(text, options.serverHost, options.serverPort)) {
                 error = "'" + text + "' is not HOST:PORT";
+                return std::nullopt;
+            }
+        } else if (arg == "--online") {
+            options.onlineUrl = value();
+            if (options.onlineUrl.rfind("http://", 0) != 0 && options.onlineUrl.rfind("https://", 0) != 0) {
+                error = "'" + options.onlineUrl + "' is not an http:// or https:// address";
                 return std::nullopt;
             }
         } else if (arg == "--scene") {

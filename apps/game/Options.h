@@ -11,9 +11,10 @@ struct ClientOptions {
     int frames = -1;          // until the window closes (headless: until stopped)
     std::string serverHost;   // empty: solo play on the in-process server
     uint16_t serverPort = 0;  // 0: the room server's default port
+    std::string onlineUrl;    // empty: the online services' setting, else the embedded store
     std::string scene;        // empty: the game's first scene
     std::string profile = "default";
-    std::string dataDir;      // empty: the profile's folder in the user's data folder
+    std::string dataDir;  // empty: the profile's folder in the user's data folder
     int width = 1280;
     int height = 720;
     float mouseLookSensitivity = 0.25f;  // degrees per pixel of mouse drag

@@ -18,6 +18,7 @@
 #include "platform/math/NumberFormat.h"
 #include "platform/net/client/NetworkClient.h"
 #include "platform/net/client/NetworkView.h"
+#include "platform/online/OnlineServices.h"
 #include "platform/render/QualitySettings.h"
 
 using namespace platform;
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
         settings.serverPort = options.serverPort ? options.serverPort : net::kDefaultRoomServerPort;
         settings.inProcessServer.reset();
     }
+    if (!options.onlineUrl.empty()) world.GetService<OnlineServices>().SetServiceUrl(options.onlineUrl);
     content::RegisterGameContent(world);
     world.ActiveSceneChanged().Add([](const std::string& from, const std::string& to) {
         Debug::Log("scene '" + (from.empty() ? std::string("(none)") : from) + "' -> '" + to + "'");

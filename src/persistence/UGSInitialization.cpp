@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/online/OnlineServices.h"
+#include "platform/ui/Graphic.h"
 
 platform::OnlineServices& UGSInitialization::Services() {
     return world().GetService<platform::OnlineServices>();
@@ -52,13 +53,20 @@ void UGSInitialization::SignInAnonymously() {
     platform::FireAndForget(platform::StartAsOwner(*this, [this] { return SignInAnonymouslyAsync(); }));
 }
 
+namespace {
+bool SavedProgressIsTheCause(platform::OnlineError error) {
+    return error == platform::OnlineError::StorageDamaged || error == platform::OnlineError::PlayerMissing;
+}
+}  // namespace
+
 platform::Task<void> UGSInitialization::SignInAnonymouslyAsync() {
     try {
         co_await Services().SignInAnonymouslyAsync();
+        if (platform::Text* label = statusText.Get()) label->text.clear();
         UI_ConnectSocial_Logic::ShowAfterSignIn(world());
-    } catch (const platform::AuthenticationException&) {
-        co_return;
-    } catch (const platform::RequestFailedException&) {
-        co_return;
+    } catch (const platform::OnlineServicesException& e) {
+        if (!SavedProgressIsTheCause(e.Error())) co_return;
+        platform::Debug::LogError(std::string("Guest sign-in failed: ") + e.what());
+        if (platform::Text* label = statusText.Get()) label->text = e.what();
     }
 }

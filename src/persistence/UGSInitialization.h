@@ -2,15 +2,21 @@
 
 #include "platform/async/Task.h"
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 class OnlineServices;
-}
+class Text;
+}  // namespace platform
 
 // The main start-up of the online services: kept across scene loads, it initialises the services and
 // hooks the authentication events, and carries the anonymous sign-in of the sign-in screen's button.
 class UGSInitialization : public platform::Component {
 public:
+    // The sign-in screen's status label: where a guest sign-in that the device's saved progress keeps
+    // from working says why.
+    platform::Ref<platform::Text> statusText;
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -19,7 +25,9 @@ public:
     // For the anonymous sign-in button: starts the sign-in and returns at once.
     void SignInAnonymously();
     // Signs in anonymously, then shows the connect-social screen. An authentication failure or a
-    // failed request ends it silently, so the button can simply be pressed again.
+    // failed request ends it silently, so the button can simply be pressed again; but when the saved
+    // progress on the device is the cause (damaged, or missing its player), the reason is logged and
+    // shown in the status label, since pressing again would not help.
     platform::Task<void> SignInAnonymouslyAsync();
 
 private:

@@ -50,6 +50,10 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     }
     pid_ = pid;
     readFd_ = fds[0];
+    // A program started again after Stop begins with a clean record of its lines.
+    lines_.clear();
+    partial_.clear();
+    status_ = -1;
     ::fcntl(readFd_, F_SETFL, ::fcntl(readFd_, F_GETFL) | O_NONBLOCK);
     return true;
 }
@@ -105,6 +109,17 @@ int ChildProcess::Stop() {
     if (readFd_ >= 0) ::close(readFd_);
     readFd_ = -1;
     return status_;
+}
+
+void ChildProcess::Kill() {
+    if (Running()) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        status_ = -1;
+        pid_ = -1;
+    }
+    Stop();
 }
 
 }  // namespace test_support

@@ -16,7 +16,8 @@ public:
 
     enum class Stream { Output, Error };
 
-    // `program` is looked for next to the running test; false with the reason in `error`.
+    // `program` is looked for next to the running test; false with the reason in `error`. May be
+    // called again once the program has stopped.
     bool Start(const std::string& program, const std::vector<std::string>& args, std::string& error,
                Stream collected = Stream::Output);
     bool Running();
@@ -24,6 +25,8 @@ public:
     const std::vector<std::string>& Lines();
     // Stops it and waits; its exit status (-1 when it did not exit by itself after the signal).
     int Stop();
+    // Kills it at once (SIGKILL), as a crash or a power cut would end it, and waits.
+    void Kill();
 
 private:
     void ReadAvailable();

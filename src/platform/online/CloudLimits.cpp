@@ -31,9 +31,10 @@ std::optional<std::string> CheckKey(const std::string& key) {
     return "The key '" + Shown(key) + "' is not valid: keys are 1 to 255 letters, digits, '_' or '-'.";
 }
 
-std::optional<std::string> CheckValue(const std::string& key, const std::string& value) {
-    if (value.size() <= kMaxValueBytes) return std::nullopt;
-    return "The value of the key '" + Shown(key) + "' is larger than 5 MiB.";
+std::optional<std::string> CheckValue(const std::string& key, const std::string& value, size_t maxBytes) {
+    if (value.size() <= maxBytes) return std::nullopt;
+    if (maxBytes == kMaxValueBytes) return "The value of the key '" + Shown(key) + "' is larger than 5 MiB.";
+    return "The value of the key '" + Shown(key) + "' is larger than " + std::to_string(maxBytes) + " bytes.";
 }
 
 }  // namespace platform::CloudLimits

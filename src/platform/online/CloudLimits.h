@@ -14,6 +14,7 @@ bool IsValidKey(const std::string& key);
 // The reason a key or a value is refused, or nothing when it is accepted. The text shows at most the
 // start of an overlong key.
 std::optional<std::string> CheckKey(const std::string& key);
-std::optional<std::string> CheckValue(const std::string& key, const std::string& value);
+std::optional<std::string> CheckValue(const std::string& key, const std::string& value,
+                                      size_t maxBytes = kMaxValueBytes);
 
 }  // namespace platform::CloudLimits

@@ -1,59 +1,47 @@
 // Sign-in (anonymous with the device credential, or with an outside identity), account links,
 // sign-out and the session events.
-#include <system_error>
+#include <memory>
 
 #include "platform/core/World.h"
-#include "platform/data/Files.h"
-#include "platform/online/DeviceSecrets.h"
+#include "platform/online/DeviceCredential.h"
 #include "platform/online/OnlineServices.h"
 
 namespace platform {
 
-namespace {
-constexpr size_t kCredentialBytes = 32;
-constexpr size_t kCredentialHexLength = kCredentialBytes * 2;
-}  // namespace
-
-std::filesystem::path OnlineServices::CredentialPath() const {
-    return world_.PersistentDataPath() / kCredentialFile;
-}
-
-// The credential is a secret: neither it nor the file's content is ever written to the log.
-std::string OnlineServices::LoadOrCreateCredential() {
-    const auto path = CredentialPath();
-    std::error_code error;
-    if (Files::Exists(path)) {
-        auto text = Files::ReadAllText(path, &error);
-        if (!text) {
-            const std::string message = "The device credential could not be read: " + error.message();
-            world_.GetLog().Error(message);
-            throw RequestFailedException(OnlineError::Unavailable, message);
-        }
-        if (!DeviceSecrets::IsHex(*text, kCredentialHexLength)) {
-            // Left as it is: replacing it would silently cut the device off from its player.
-            const std::string message =
-                "The device credential file is damaged; anonymous sign-in is refused until it is repaired or "
-                "cleared.";
-            world_.GetLog().Error(message);
-            throw AuthenticationException(OnlineError::InvalidCredential, message);
-        }
-        return *text;
-    }
-    std::string credential = DeviceSecrets::RandomHex(kCredentialBytes);
-    // Kept before the account exists, so a crash in between cannot leave an account nobody can reach.
-    if (!Files::WriteFileAtomic(path, credential, 0600, &error)) {
-        const std::string message = "The device credential could not be stored: " + error.message();
-        world_.GetLog().Error(message);
-        throw RequestFailedException(OnlineError::Unavailable, message);
-    }
-    return credential;
-}
-
 Task<void> OnlineServices::SignInAnonymouslyAsync() {
-    return SignInWith([this](BackendRequest& request) {
-        request.kind = BackendRequest::Kind::SignInAnonymously;
-        request.deviceCredential = LoadOrCreateCredential();
-    });
+    struct Sent {
+        DeviceCredential::Loaded credential;
+        std::string environment;
+    };
+    auto sent = std::make_shared<Sent>();
+    return SignInWith(
+        [this, sent](BackendRequest& request) {
+            request.kind = BackendRequest::Kind::SignInAnonymously;
+            sent->credential = DeviceCredential(CredentialPath()).LoadOrCreate(world_.GetLog());
+            sent->environment = request.environment;
+            request.deviceCredential = sent->credential.secret;
+            request.knownDevice = sent->credential.AcceptedIn(request.environment);
+        },
+        [this, sent](BackendReply& reply) {
+            if (reply.Ok())
+                DeviceCredential(CredentialPath())
+                    .Confirm(sent->credential, sent->environment, world_.GetLog());
+            if (reply.error == OnlineError::PlayerMissing) SetCredentialAside(reply);
+            sent->credential.secret.clear();
+        });
+}
+
+void OnlineServices::SetCredentialAside(BackendReply& reply) {
+    DeviceCredential credential(CredentialPath());
+    auto aside = credential.KeepAside(world_.GetLog());
+    reply.message =
+        "This device's player was not found in the saved progress: the store is empty or missing.";
+    if (aside) {
+        reply.message += " The device's key was kept aside as " + aside->filename().string() +
+                         "; sign in again to start as a new player.";
+    }
+    if (aside)
+        world_.GetLog().Warning("The device credential was set aside as " + aside->filename().string() + ".");
 }
 
 Task<void> OnlineServices::SignInWithGoogleAsync(std::string idToken) {
@@ -70,10 +58,15 @@ Task<void> OnlineServices::SignInWithGooglePlayGamesAsync(std::string authCode) 
     });
 }
 
-Task<void> OnlineServices::SignInWith(std::function<void(BackendRequest&)> prepare) {
+Task<void> OnlineServices::SignInWith(std::function<void(BackendRequest&)> prepare,
+                                      std::function<void(BackendReply&)> answered) {
     TaskCompletionSource<void> source;
     Enqueue(
         [this, prepare](const OnlineBackend::Reply& reply) {
+            if (!initialized_ && storageFailure_) {
+                reply(*storageFailure_);
+                return;
+            }
             if (!initialized_) {
                 reply(BackendReply::Failure(OnlineError::NotInitialized,
                                             "The online services are not initialised."));
@@ -94,7 +87,8 @@ Task<void> OnlineServices::SignInWith(std::function<void(BackendRequest&)> prepa
             }
             backend_->Send(std::move(request), reply);
         },
-        [this, source](BackendReply reply) mutable {
+        [this, source, answered](BackendReply reply) mutable {
+            if (answered) answered(reply);
             if (reply.Ok() && reply.playerId.empty()) {
                 reply =
                     BackendReply::Failure(OnlineError::Unavailable, "The sign-in answer carried no player.");
@@ -146,12 +140,9 @@ Task<void> OnlineServices::LinkWith(BackendRequest request) {
 }
 
 void OnlineServices::SignOut(bool clearCredentials) {
-    if (clearCredentials) {
-        std::error_code error;
-        std::filesystem::remove(CredentialPath(), error);
-        if (error) world_.GetLog().Error("The device credential could not be removed: " + error.message());
-    }
+    if (clearCredentials) DeviceCredential(CredentialPath()).Remove(world_.GetLog());
     if (!signedIn_) return;
+    if (backend_) backend_->SignedOut(playerId_);
     signedIn_ = false;
     playerId_.clear();
     signedOutEvent_.Raise();

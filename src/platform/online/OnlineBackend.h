@@ -27,8 +27,10 @@ struct BackendRequest {
 
     Kind kind = Kind::Initialize;
     std::string environment;
-    std::string playerId;                                     // Load, Save, ListKeys, Link*
-    std::string deviceCredential;                             // SignInAnonymously; a secret, never logged
+    std::string playerId;          // Load, Save, ListKeys, Link*
+    std::string deviceCredential;  // SignInAnonymously; a secret, never logged
+    // SignInAnonymously: the credential has signed in before, so an unknown one means lost data.
+    bool knownDevice = false;
     std::string idToken;                                      // *WithGoogle; a secret, never logged
     std::string authCode;                                     // *WithPlayGames; a secret, never logged
     std::vector<std::string> keys;                            // Load
@@ -51,7 +53,7 @@ struct BackendReply {
     }
 };
 
-// The service behind the client: the embedded SQLite store by default, a server-side database later.
+// The service behind the client: the embedded SQLite store by default, or the online server.
 // The client sends one request at a time and waits for its answer before it sends the next, so a
 // backend never sees requests out of order. Every request is answered exactly once, on the main thread:
 // at once inside Send, or later from Poll.
@@ -63,6 +65,8 @@ public:
     virtual void Send(BackendRequest request, Reply reply) = 0;
     // Called by the client once per frame, in the frame's poll step.
     virtual void Poll() {}
+    // The client signed the player out; a backend with sessions ends the player's.
+    virtual void SignedOut(const std::string& playerId) { (void)playerId; }
 };
 
 }  // namespace platform

@@ -22,13 +22,31 @@ const char* OnlineErrorName(OnlineError error) {
             return "SessionExpired";
         case OnlineError::AccountAlreadyLinked:
             return "AccountAlreadyLinked";
+        case OnlineError::StorageDamaged:
+            return "StorageDamaged";
+        case OnlineError::ReadOnly:
+            return "ReadOnly";
+        case OnlineError::PlayerMissing:
+            return "PlayerMissing";
     }
     return "Unknown";
 }
 
+OnlineError OnlineErrorFromName(const std::string& name) {
+    for (OnlineError error :
+         {OnlineError::None, OnlineError::NotInitialized, OnlineError::NotSignedIn,
+          OnlineError::InvalidRequest, OnlineError::Unavailable, OnlineError::StorageDamaged,
+          OnlineError::ReadOnly, OnlineError::AlreadySignedIn, OnlineError::InvalidCredential,
+          OnlineError::SessionExpired, OnlineError::AccountAlreadyLinked, OnlineError::PlayerMissing}) {
+        if (name == OnlineErrorName(error)) return error;
+    }
+    return OnlineError::Unavailable;
+}
+
 bool IsAuthenticationError(OnlineError error) {
     return error == OnlineError::AlreadySignedIn || error == OnlineError::InvalidCredential ||
-           error == OnlineError::SessionExpired || error == OnlineError::AccountAlreadyLinked;
+           error == OnlineError::SessionExpired || error == OnlineError::AccountAlreadyLinked ||
+           error == OnlineError::PlayerMissing;
 }
 
 std::exception_ptr MakeOnlineException(OnlineError error, const std::string& message) {

@@ -14,15 +14,24 @@ enum class OnlineError {
     NotSignedIn,
     InvalidRequest,
     Unavailable,
+    // the saved data on this device is damaged; the file is left as it was found
+    StorageDamaged,
+    // the saved data can be read but not written (a read-only data folder)
+    ReadOnly,
     // authentication failures
     AlreadySignedIn,
     InvalidCredential,
     SessionExpired,
     // the identity is already linked to another player, or the player to another identity
     AccountAlreadyLinked,
+    // the device's credential has signed in before, but the store does not know its player (an
+    // emptied or replaced database): never answered with a new player
+    PlayerMissing,
 };
 
 const char* OnlineErrorName(OnlineError error);
+// The error of a name given by OnlineErrorName; Unavailable for a name it does not know.
+OnlineError OnlineErrorFromName(const std::string& name);
 bool IsAuthenticationError(OnlineError error);
 
 // Base of every failure the online services raise into an awaiting caller.

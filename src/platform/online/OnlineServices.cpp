@@ -1,16 +1,23 @@
 #include "platform/online/OnlineServices.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/core/World.h"
+#include "platform/data/Files.h"
 #include "platform/http/Http.h"
+#include "platform/online/DeviceSecrets.h"
 #include "platform/online/GoogleIdentityVerifier.h"
+#include "platform/online/HttpBackend.h"
 #include "platform/online/SqliteBackend.h"
 
 namespace platform {
 
 OnlineServices::OnlineServices(World& world) : world_(world) {
     hookId_ = world_.AddFrameHook(FramePhase::Poll, [this] { Serve(); });
+    if (const char* url = std::getenv(kServiceUrlVariable); url && *url) serviceUrl_ = url;
 }
 
 OnlineServices::~OnlineServices() { world_.RemoveFrameHook(hookId_); }
@@ -27,6 +34,54 @@ void OnlineServices::UseBackend(std::shared_ptr<OnlineBackend> backend) {
         return;
     }
     backend_ = std::move(backend);
+}
+
+void OnlineServices::SetServiceUrl(std::string url) {
+    if (initialized_ || !queue_.empty() || backend_) {
+        world_.GetLog().Error("The online service's address can only be set before initialisation.");
+        return;
+    }
+    serviceUrl_ = std::move(url);
+}
+
+std::string OnlineServices::ServiceFileName(const char* base, const char* extension) const {
+    std::string name = base;
+    // Each server has its own: a device's guest on one is a stranger to another.
+    if (!serviceUrl_.empty()) name += "-" + DeviceSecrets::Sha256Hex(serviceUrl_).substr(0, 12);
+    return name + extension;
+}
+
+std::filesystem::path OnlineServices::CredentialPath() const {
+    return world_.PersistentDataPath() / ServiceFileName(kCredentialFile, "");
+}
+
+void OnlineServices::OpenBackend() {
+    if (!serviceUrl_.empty()) {
+        backend_ = std::make_shared<HttpBackend>(
+            world_.GetService<Http>(), world_.GetLog(), serviceUrl_,
+            world_.PersistentDataPath() / ServiceFileName(kPendingSavesFile, ".json"));
+        world_.GetLog().Info("The online services use the online server at " + serviceUrl_ + ".");
+        return;
+    }
+    const auto file = world_.PersistentDataPath() / kDatabaseFile;
+    std::error_code error;
+    // An empty file where the device's player should be is kept aside, not filled with a new store.
+    if (std::filesystem::exists(file, error) && std::filesystem::file_size(file, error) == 0 && !error &&
+        Files::Exists(CredentialPath())) {
+        auto aside = file;
+        aside += ".empty-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+        std::filesystem::rename(file, aside, error);
+        world_.GetLog().Warning("The saved progress file was empty; it was kept aside as " +
+                                aside.filename().string() + ".");
+    }
+    auto embedded = SqliteBackend::Open(file);
+    embedded->SetIdentityVerifier(std::make_shared<GoogleIdentityVerifier>(
+        world_.GetService<Http>(), GoogleIdentityConfig::FromResources(world_.GetResources())));
+    if (embedded->IsReadOnly()) {
+        world_.GetLog().Warning(
+            "The data folder cannot be written: progress can be loaded, but saves will be refused.");
+    }
+    backend_ = std::move(embedded);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -84,10 +139,21 @@ Task<void> OnlineServices::InitializeAsync(const InitializationOptions& options)
         [this, environment](const OnlineBackend::Reply& reply) {
             if (!backend_) {
                 try {
-                    auto embedded = SqliteBackend::Open(world_.PersistentDataPath() / kDatabaseFile);
-                    embedded->SetIdentityVerifier(std::make_shared<GoogleIdentityVerifier>(
-                        world_.GetService<Http>(), GoogleIdentityConfig::FromResources(world_.GetResources())));
-                    backend_ = std::move(embedded);
+                    OpenBackend();
+                } catch (const StoreError& e) {
+                    const auto file = world_.PersistentDataPath() / kDatabaseFile;
+                    if (e.GetKind() == StoreError::Kind::Damaged) {
+                        reply(BackendReply::Failure(
+                            OnlineError::StorageDamaged,
+                            "The saved progress on this device is damaged (" + file.filename().string() +
+                                "); it was left untouched for recovery: " + e.what()));
+                    } else {
+                        reply(BackendReply::Failure(
+                            e.GetKind() == StoreError::Kind::ReadOnly ? OnlineError::ReadOnly
+                                                                      : OnlineError::Unavailable,
+                            std::string("The online services could not start: ") + e.what()));
+                    }
+                    return;
                 } catch (const std::exception& e) {
                     reply(BackendReply::Failure(
                         OnlineError::Unavailable,
@@ -102,9 +168,11 @@ Task<void> OnlineServices::InitializeAsync(const InitializationOptions& options)
         },
         [this, source, environment](BackendReply reply) mutable {
             if (!reply.Ok()) {
+                if (reply.error == OnlineError::StorageDamaged) storageFailure_ = reply;
                 source.SetException(MakeOnlineException(reply.error, reply.message));
                 return;
             }
+            storageFailure_.reset();
             initialized_ = true;
             environment_ = environment;
             source.SetResult();

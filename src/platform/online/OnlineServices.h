@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,9 +36,13 @@ struct InitializationOptions {
 class OnlineServices {
 public:
     static constexpr const char* kDefaultEnvironment = "production";
-    // Files in the persistent-data folder.
+    // Files in the persistent-data folder. With an online server, the credential and the saves kept
+    // for it take the server's own names (the base name and a short hash of its address).
     static constexpr const char* kDatabaseFile = "online-services.db";
     static constexpr const char* kCredentialFile = "online-device-credential";
+    static constexpr const char* kPendingSavesFile = "online-pending-saves";
+    // The setting that names an online server (apps/onlineserver) to use instead of the embedded store.
+    static constexpr const char* kServiceUrlVariable = "GAME_ONLINE_URL";
 
     explicit OnlineServices(World& world);
     ~OnlineServices();
@@ -51,11 +56,19 @@ public:
     // one for several devices). Only before the first initialisation; later calls are refused with an
     // error entry. Several Worlds may share one backend.
     void UseBackend(std::shared_ptr<OnlineBackend> backend);
+    // The online server to speak to ("http://host:port" or "https://..."); empty for the embedded
+    // store in the persistent-data folder. Read from GAME_ONLINE_URL at creation; only before the
+    // first initialisation.
+    void SetServiceUrl(std::string url);
+    const std::string& ServiceUrl() const { return serviceUrl_; }
 
     // ---- initialisation ----
     // Opens the backend (by default the SQLite database in the persistent-data folder, which checks
-    // Google identities against the "Settings" resource) for the environment. Initialising again only
-    // changes the environment of later sign-ins.
+    // Google identities against the "Settings" resource; with a service address, the online server)
+    // for the environment. Initialising again only changes the environment of later sign-ins. A
+    // damaged database fails as StorageDamaged and is left untouched; the anonymous sign-ins that
+    // follow fail with the same reason. A database in a folder that cannot be written is opened for
+    // reading: progress loads, and saves fail as ReadOnly.
     Task<void> InitializeAsync();
     Task<void> InitializeAsync(const InitializationOptions& options);
     bool IsInitialized() const { return initialized_; }
@@ -64,6 +77,9 @@ public:
     // ---- authentication ----
     // Signs the device's player in; the first sign-in of a device creates the player and keeps a
     // device credential (mode 0600) in the persistent-data folder, so later runs find the same player.
+    // A credential that signed in before but whose player the store does not know (an emptied or
+    // missing database) never makes a new player: the sign-in fails as PlayerMissing and the
+    // credential is set aside, so that the next sign-in starts a new player knowingly.
     Task<void> SignInAnonymouslyAsync();
     // Signs in the player linked to a Google account (a new player on its first sign-in). The backend
     // checks the ID token (signature, issuer, audience, expiry) and refuses one it cannot verify as an
@@ -107,7 +123,9 @@ private:
 
     void Enqueue(Start start, Finish finish);
     // A sign-in whose request the backend answers with the player; `prepare` fills it in at send time.
-    Task<void> SignInWith(std::function<void(BackendRequest&)> prepare);
+    // `answered`, when given, sees the backend's reply first.
+    Task<void> SignInWith(std::function<void(BackendRequest&)> prepare,
+                          std::function<void(BackendReply&)> answered = {});
     Task<void> LinkWith(BackendRequest request);
     void Serve();
     void Answer(uint64_t id, BackendReply reply);
@@ -115,12 +133,19 @@ private:
     void SendCloud(BackendRequest request, const OnlineBackend::Reply& reply);
     // A cloud answer that says the session ended: the player is signed out and Expired is raised.
     void NoteExpiry(const BackendReply& reply);
-    std::string LoadOrCreateCredential();
     std::filesystem::path CredentialPath() const;
+    // The embedded store in the persistent-data folder, or the online server's client.
+    void OpenBackend();
+    // A credential whose player the store lost is set aside, and the reply says so.
+    void SetCredentialAside(BackendReply& reply);
+    std::string ServiceFileName(const char* base, const char* extension) const;
 
     World& world_;
     int hookId_ = 0;
     std::shared_ptr<OnlineBackend> backend_;
+    std::string serviceUrl_;
+    // Why the last initialisation failed, when the device's saved data is the cause.
+    std::optional<BackendReply> storageFailure_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
     std::deque<Pending> queue_;
     bool inFlight_ = false;

@@ -57,7 +57,9 @@ TEST(DeviceRestartTest, SameDeviceFindsSamePlayerAndValuesAfterRestart) {
     struct stat info {};
     ASSERT_EQ(::stat(credentialFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    const std::string credential = *Files::ReadAllText(credentialFile);
+    const std::string fileText = *Files::ReadAllText(credentialFile);
+    const std::string credential = fileText.substr(0, fileText.find('\n'));
+    ASSERT_EQ(credential.size(), 64u);
 
     GameRun second(folder);
     second.SignIn();
@@ -79,21 +81,6 @@ TEST(DeviceRestartTest, SameDeviceFindsSamePlayerAndValuesAfterRestart) {
     Await(second.world, second.services().SignInAnonymouslyAsync());
     EXPECT_NE(second.services().PlayerId(), playerId);
     EXPECT_TRUE(Await(second.world, second.services().LoadAsync({"MaxWave"})).empty());
-}
-
-TEST(DeviceRestartTest, UnusableDatabaseFailsInitialisationAndKeepsTheFile) {
-    DeviceFolder folder;
-    const std::string garbage = "this is not a database file, but it is the player's and stays";
-    ASSERT_TRUE(Files::WriteAllText(folder.Path() / OnlineServices::kDatabaseFile, garbage));
-    GameRun run(folder);
-    auto failure = FailureOf(run.world, run.services().InitializeAsync());
-    EXPECT_EQ(failure.error, OnlineError::Unavailable);
-    EXPECT_FALSE(failure.authentication);
-    EXPECT_THAT(failure.message, ::testing::HasSubstr("could not start"));
-    EXPECT_FALSE(run.services().IsInitialized());
-    EXPECT_EQ(FailureOf(run.world, run.services().SignInAnonymouslyAsync()).error,
-              OnlineError::NotInitialized);
-    EXPECT_EQ(*Files::ReadAllText(folder.Path() / OnlineServices::kDatabaseFile), garbage);
 }
 
 TEST_F(AuthenticationTest, EventsReachEverySubscriber) {

@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/online/OnlineServices.h"
 #include "support/OnlineTestBackend.h"
+#include "support/RealTimeWait.h"
 #include "support/WorldFixture.h"
 
 namespace online_test {
@@ -24,23 +25,40 @@ decltype(auto) Await(platform::World& world, const platform::Task<T>& task, int 
     return task.Result();
 }
 
+// The same, letting real time pass (at most `seconds`): for answers that come from another process.
+template <class T>
+decltype(auto) AwaitReal(platform::World& world, const platform::Task<T>& task, double seconds = 20.0) {
+    test_support::StepUntilReal(
+        world, [&] { return task.IsCompleted(); }, seconds);
+    EXPECT_TRUE(task.IsCompleted()) << "the task did not finish";
+    return task.Result();
+}
+
 // The error code of a failed task, and whether it came as an authentication failure.
 struct Failure {
     platform::OnlineError error = platform::OnlineError::None;
     bool authentication = false;
     std::string message;
 };
-template <class T>
-Failure FailureOf(platform::World& world, const platform::Task<T>& task) {
+template <class T, class Wait>
+Failure FailureWith(const platform::Task<T>& task, Wait wait) {
     Failure failure;
     try {
-        Await(world, task);
+        wait(task);
     } catch (const platform::AuthenticationException& e) {
         failure = {e.Error(), true, e.what()};
     } catch (const platform::RequestFailedException& e) {
         failure = {e.Error(), false, e.what()};
     }
     return failure;
+}
+template <class T>
+Failure FailureOf(platform::World& world, const platform::Task<T>& task) {
+    return FailureWith(task, [&](const auto& t) { Await(world, t); });
+}
+template <class T>
+Failure FailureOfReal(platform::World& world, const platform::Task<T>& task) {
+    return FailureWith(task, [&](const auto& t) { AwaitReal(world, t); });
 }
 
 // A folder that outlives a World, as a phone's data folder outlives a run of the game.

@@ -11,20 +11,40 @@ struct sqlite3_stmt;
 
 namespace platform::sqlite {
 
-// A failed SQLite call, with SQLite's own message.
+// A failed SQLite call, with SQLite's own message and its extended result code.
 class Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    Error(const std::string& message, int code) : std::runtime_error(message), code_(code) {}
+    int Code() const { return code_; }
+    // The file is not a database or is damaged.
+    bool IsCorrupt() const;
+    // The file or its folder cannot be written.
+    bool IsReadOnly() const;
+
+private:
+    int code_;
 };
 
 class Statement;
 
+enum class OpenMode {
+    ReadWriteCreate,
+    ReadWrite,
+    // Reads only; fails at the first read when the journal files cannot be opened.
+    ReadOnly,
+    // Reads only, without journal files or locks: for a file in a folder nobody can write.
+    ReadOnlyImmutable,
+};
+
 // One open database connection. Statements are prepared with '?' placeholders and every value is
-// bound as a parameter, never written into the SQL text.
+// bound as a parameter, never written into the SQL text. Waits up to `busyMilliseconds` for a lock
+// held by another connection before a call fails as busy.
 class Database {
 public:
-    // Opens or creates the file; ":memory:" opens a private in-memory database. Throws Error.
-    explicit Database(const std::string& path);
+    static constexpr int kBusyMilliseconds = 5000;
+
+    // Opens the file; ":memory:" opens a private in-memory database. Throws Error.
+    explicit Database(const std::string& path, OpenMode mode = OpenMode::ReadWriteCreate);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -32,6 +52,11 @@ public:
     // Runs SQL text of our own that takes no parameters (schema, pragmas, transactions).
     void Execute(const char* sql);
     Statement Prepare(const char* sql);
+    // The first column of the first row of SQL of our own, as text (a pragma's answer).
+    std::string QueryText(const char* sql);
+    int64_t QueryInt(const char* sql);
+    // Rows changed by the last statement.
+    int Changes() const;
     sqlite3* Handle() const { return db_; }
 
 private:
@@ -56,6 +81,7 @@ public:
     bool Step();
     std::string ColumnText(int column) const;
     std::string ColumnBlob(int column) const;
+    int64_t ColumnInt(int column) const;
     // Clears bindings and rewinds, so the statement can run again.
     void Reset();
 
@@ -64,7 +90,8 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Commits at Commit(); rolls back when left without it (an exception on the way).
+// Commits at Commit(); rolls back when left without it (an exception on the way). Takes the write
+// lock at once, so two writers queue on the busy timeout instead of failing half-way.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -77,5 +104,8 @@ private:
     Database& db_;
     bool done_ = false;
 };
+
+// A file name as an SQLite URI ("file:...") with the given query, for modes that need one.
+std::string FileUri(const std::string& path, const std::string& query);
 
 }  // namespace platform::sqlite

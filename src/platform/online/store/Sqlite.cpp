@@ -1,4 +1,4 @@
-#include "platform/online/Sqlite.h"
+#include "platform/online/store/Sqlite.h"
 
 #include <sqlite3.h>
 
@@ -8,19 +8,65 @@ namespace platform::sqlite {
 
 namespace {
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-    throw Error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+    if (!db) throw Error(what + ": out of memory", SQLITE_NOMEM);
+    throw Error(what + ": " + sqlite3_errmsg(db), sqlite3_extended_errcode(db));
 }
 }  // namespace
 
-Database::Database(const std::string& path) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+bool Error::IsCorrupt() const {
+    const int primary = code_ & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool Error::IsReadOnly() const {
+    const int primary = code_ & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || code_ == SQLITE_IOERR_WRITE ||
+           code_ == SQLITE_PERM;
+}
+
+std::string FileUri(const std::string& path, const std::string& query) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char digits[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 0x0f];
+        } else {
+            uri += c;
+        }
+    }
+    return query.empty() ? uri : uri + "?" + query;
+}
+
+Database::Database(const std::string& path, OpenMode mode) {
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = path;
+    switch (mode) {
+        case OpenMode::ReadWriteCreate:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case OpenMode::ReadWrite:
+            flags |= SQLITE_OPEN_READWRITE;
+            break;
+        case OpenMode::ReadOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
+        case OpenMode::ReadOnlyImmutable:
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            name = FileUri(path, "immutable=1");
+            break;
+    }
+    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        const int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
         sqlite3_close(db_);
         db_ = nullptr;
-        throw Error("The database could not be opened: " + message);
+        throw Error("The database could not be opened: " + message, code);
     }
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyMilliseconds);
 }
 
 Database::~Database() { sqlite3_close(db_); }
@@ -30,11 +76,23 @@ void Database::Execute(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : sqlite3_errmsg(db_);
         sqlite3_free(message);
-        throw Error("SQL failed: " + text);
+        throw Error("SQL failed: " + text, sqlite3_extended_errcode(db_));
     }
 }
 
 Statement Database::Prepare(const char* sql) { return Statement(*this, sql); }
+
+std::string Database::QueryText(const char* sql) {
+    Statement statement(*this, sql);
+    return statement.Step() ? statement.ColumnText(0) : std::string();
+}
+
+int64_t Database::QueryInt(const char* sql) {
+    Statement statement(*this, sql);
+    return statement.Step() ? statement.ColumnInt(0) : 0;
+}
+
+int Database::Changes() const { return sqlite3_changes(db_); }
 
 Statement::Statement(Database& db, const char* sql) : db_(db.Handle()) {
     if (sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK)
@@ -87,6 +145,8 @@ std::string Statement::ColumnBlob(int column) const {
     const int size = sqlite3_column_bytes(stmt_, column);
     return data ? std::string(data, static_cast<size_t>(size)) : std::string();
 }
+
+int64_t Statement::ColumnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 void Statement::Reset() {
     sqlite3_reset(stmt_);

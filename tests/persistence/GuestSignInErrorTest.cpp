@@ -1,0 +1,70 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "PersistenceTestUtil.h"
+#include "persistence/UGSInitialization.h"
+#include "platform/data/Files.h"
+#include "platform/ui/Graphic.h"
+#include "support/LogMatchers.h"
+
+using namespace platform;
+using test_support::HasLogContaining;
+using ::testing::HasSubstr;
+
+namespace {
+
+// The sign-in screen of a device whose saved progress keeps the guest from signing in.
+class GuestSignInErrorTest : public test_support::WorldFixture {
+protected:
+    UGSInitialization* StartUp() {
+        auto* startUp = world.CreateGameObject("Services")->AddComponent<UGSInitialization>();
+        startUp->statusText = world.CreateGameObject("Status")->AddComponent<Text>();
+        Step(3);
+        return startUp;
+    }
+    const std::string& Status(UGSInitialization* startUp) { return startUp->statusText.Get()->text; }
+    void PressGuest(UGSInitialization* startUp) {
+        ASSERT_TRUE(startUp->CallMethod("SignInAnonymously"));
+        Step(3);
+    }
+    std::filesystem::path Database() { return world.PersistentDataPath() / OnlineServices::kDatabaseFile; }
+};
+
+TEST_F(GuestSignInErrorTest, DamagedProgressIsShownOnTheScreenAndLogged) {
+    ASSERT_TRUE(Files::WriteAllText(Database(), "not a database, and the player's"));
+    auto* startUp = StartUp();
+    PressGuest(startUp);
+    EXPECT_FALSE(world.GetService<OnlineServices>().IsSignedIn());
+    EXPECT_THAT(Status(startUp), HasSubstr("damaged"));
+    EXPECT_THAT(log(),
+                HasLogContaining(LogLevel::Error,
+                                 "Guest sign-in failed: The saved progress on this device is damaged"));
+    EXPECT_EQ(*Files::ReadAllText(Database()), "not a database, and the player's");
+}
+
+TEST_F(GuestSignInErrorTest, LostPlayerIsShownOnceAndTheNextPressStartsANewOne) {
+    {
+        WorldConfig config = world.Config();
+        config.persistentDataPath = world.PersistentDataPath();  // an earlier run on this device
+        World earlier(config);
+        auto& services = earlier.GetService<OnlineServices>();
+        auto init = services.InitializeAsync();
+        persistence_test::StepUntilDone(earlier, init);
+        auto signIn = services.SignInAnonymouslyAsync();
+        persistence_test::StepUntilDone(earlier, signIn);
+        ASSERT_TRUE(services.IsSignedIn());
+    }
+    std::filesystem::remove(Database());
+    auto* startUp = StartUp();
+    PressGuest(startUp);
+    EXPECT_FALSE(world.GetService<OnlineServices>().IsSignedIn());
+    EXPECT_THAT(Status(startUp), HasSubstr("sign in again to start as a new player"));
+    EXPECT_THAT(
+        log(), HasLogContaining(LogLevel::Error, "Guest sign-in failed: This device's player was not found"));
+
+    PressGuest(startUp);
+    EXPECT_TRUE(world.GetService<OnlineServices>().IsSignedIn());
+    EXPECT_EQ(Status(startUp), "");
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "ServiceUnderTest.h"
+
+#include <fstream>
+
+#include "platform/http/Http.h"
+#include "platform/online/GoogleIdentityVerifier.h"
+#include "platform/online/SqliteBackend.h"
+
+namespace online_test {
+
+using namespace platform;
+
+std::string NameOf(ServiceKind kind) {
+    switch (kind) {
+        case ServiceKind::Embedded:
+            return "Embedded";
+        case ServiceKind::ServerOnSqlite:
+            return "ServerOnSqlite";
+        case ServiceKind::ServerOnPostgres:
+            return "ServerOnPostgres";
+    }
+    return "Unknown";
+}
+
+test_support::PostgresCluster& SharedCluster() {
+    static test_support::PostgresCluster cluster;
+    return cluster;
+}
+
+ServiceUnderTest::ServiceUnderTest(ServiceKind kind, const test_support::FakeGoogle& google,
+                                   std::vector<std::string> serverArgs)
+    : kind_(kind), google_(google), extraArgs_(std::move(serverArgs)) {
+    settingsFile_ = folder_.Path() / "Settings.json";
+    std::ofstream(settingsFile_) << google_.Settings().dump(2);
+    if (kind_ == ServiceKind::Embedded) {
+        embeddedFile_ = folder_.Path() / OnlineServices::kDatabaseFile;
+        return;
+    }
+    if (kind_ == ServiceKind::ServerOnPostgres && !SharedCluster().Running()) {
+        problem_ = "no PostgreSQL for the test: " + SharedCluster().Problem();
+        unavailable_ = true;
+        return;
+    }
+    const std::string database = NewDatabase();
+    if (database.empty()) {
+        problem_ = "no database for the test: " + SharedCluster().Problem();
+        return;
+    }
+    StartServer(database);
+}
+
+std::string ServiceUnderTest::NewDatabase() {
+    // One cluster serves every service of the process.
+    static int databases = 0;
+    const std::string name = "game" + std::to_string(++databases);
+    if (kind_ == ServiceKind::ServerOnPostgres) return SharedCluster().NewDatabase(name);
+    return (folder_.Path() / (name + ".db")).string();
+}
+
+std::vector<std::string> ServiceUnderTest::ServerArgs(const std::string& database) const {
+    std::vector<std::string> args = {"--database",           database,    "--google-settings",
+                                     settingsFile_.string(), "--threads", "4"};
+    args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
+    return args;
+}
+
+void ServiceUnderTest::StartServer(const std::string& database) {
+    std::string error;
+    if (!server_.Start(ServerArgs(database), error)) problem_ = error;
+}
+
+void ServiceUnderTest::Attach(World& device) {
+    auto& services = device.GetService<OnlineServices>();
+    if (IsServer()) {
+        services.SetServiceUrl(server_.Url());
+        return;
+    }
+    auto backend = SqliteBackend::Open(embeddedFile_);
+    backend->SetIdentityVerifier(
+        std::make_shared<GoogleIdentityVerifier>(device.GetService<Http>(), google_.Config()));
+    services.UseBackend(std::move(backend));
+}
+
+void ServiceUnderTest::Restart() {
+    if (!IsServer()) return;  // every device opens the file again
+    std::string error;
+    ASSERT_TRUE(server_.Restart(error)) << error;
+}
+
+void ServiceUnderTest::Replace() {
+    if (!IsServer()) {
+        std::error_code error;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(embeddedFile_.string() + suffix, error);
+        }
+        return;
+    }
+    // On the same address: the devices know the service by it.
+    std::string error;
+    const bool started = server_.Restart(ServerArgs(NewDatabase()), error);
+    ASSERT_TRUE(started) << error;
+}
+
+Device::Device(ServiceUnderTest& service, const DeviceFolder& folder, const std::string& name)
+    : world_([&] {
+          WorldConfig config = test_support::QuietConfig(name);
+          config.persistentDataPath = folder.Path();
+          return config;
+      }()) {
+    service.Attach(world_);
+}
+
+void Device::Initialize() { Await(Services().InitializeAsync()); }
+
+void Device::SignInAsGuest() {
+    if (!Services().IsInitialized()) Initialize();
+    Await(Services().SignInAnonymouslyAsync());
+    ASSERT_TRUE(Services().IsSignedIn());
+}
+
+void Device::SignInWithGoogle(const std::string& idToken) {
+    if (!Services().IsInitialized()) Initialize();
+    Await(Services().SignInWithGoogleAsync(idToken));
+    ASSERT_TRUE(Services().IsSignedIn());
+}
+
+std::map<std::string, std::string> Device::Load(std::set<std::string> keys) {
+    return Await(Services().LoadAsync(std::move(keys)));
+}
+
+void Device::Save(std::map<std::string, CloudValue> entries) {
+    Await(Services().ForceSaveAsync(std::move(entries)));
+}
+
+}  // namespace online_test
