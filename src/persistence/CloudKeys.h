@@ -6,6 +6,9 @@ namespace CloudKeys {
 // Decimal integer text.
 inline constexpr const char* UpgradePoints = "UpgradePoints";
 inline constexpr const char* UpgradeLevel = "UpgradeLevel";
+// A JSON array of text: the ids of the most recent batches of earned upgrade points that the stored
+// "UpgradePoints" holds, saved with it (see PendingUpgradePoints).
+inline constexpr const char* UpgradePointsBatches = "UpgradePointsBatches";
 // Decimal integer text: the best wave reached, counted from 0.
 inline constexpr const char* MaxWave = "MaxWave";
 // The nickname as typed.

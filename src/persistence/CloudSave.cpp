@@ -64,13 +64,17 @@ platform::Task<void> CloudSave::SaveAllAsync(std::map<std::string, platform::Clo
 // Loaders
 
 template <class T>
-platform::Task<void> CloudSave::LoadField(std::string key, T& field, CloudLoadState& state) {
+platform::Task<std::map<std::string, std::string>> CloudSave::LoadField(std::string key, T& field,
+                                                                        CloudLoadState& state,
+                                                                        std::set<std::string> alsoLoad) {
     field = T{};
     state = CloudLoadState::Loading;
     bool found = false;
+    std::map<std::string, std::string> values;
     try {
-        std::set<std::string> keys{key};
-        auto values = co_await Services().LoadAsync(std::move(keys));
+        std::set<std::string> keys = std::move(alsoLoad);
+        keys.insert(key);
+        values = co_await Services().LoadAsync(std::move(keys));
         if (auto it = values.find(key); it != values.end()) {
             field = FromCloudText<T>(it->second);
             found = true;
@@ -83,6 +87,7 @@ platform::Task<void> CloudSave::LoadField(std::string key, T& field, CloudLoadSt
     if constexpr (std::is_same_v<T, std::string>) {
         if (found) platform::Debug::Log("Nickname retrieved: " + field);
     }
+    co_return values;
 }
 
 platform::Task<void> CloudSave::GetMaxWave() {
@@ -100,15 +105,26 @@ void CloudSave::SaveMaxWave(int wave) {
 }
 
 platform::Task<void> CloudSave::GetUpgradePoints() {
-    return AsOwner([this] { return LoadField<int>(sUpgradePointsKey, iUpgradePoints, upgradePointsState); });
+    return AsOwner([this] { return platform::Discard(GetUpgradePointsWith({})); });
+}
+
+platform::Task<std::map<std::string, std::string>> CloudSave::GetUpgradePointsWith(
+    std::set<std::string> alsoLoad) {
+    return AsOwner([&] {
+        return LoadField<int>(sUpgradePointsKey, iUpgradePoints, upgradePointsState, std::move(alsoLoad));
+    });
 }
 
 platform::Task<void> CloudSave::GetUpgradeLevel() {
-    return AsOwner([this] { return LoadField<int>(sUpgradeLevelKey, iUpgradeLevel, upgradeLevelState); });
+    return AsOwner([this] {
+        return platform::Discard(LoadField<int>(sUpgradeLevelKey, iUpgradeLevel, upgradeLevelState));
+    });
 }
 
 platform::Task<void> CloudSave::GetLastNickName() {
-    return AsOwner([this] { return LoadField<std::string>(CloudKeys::NickName, nickName, nickNameState); });
+    return AsOwner([this] {
+        return platform::Discard(LoadField<std::string>(CloudKeys::NickName, nickName, nickNameState));
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

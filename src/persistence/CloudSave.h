@@ -81,6 +81,9 @@ public:
     // the reset value (0 or empty) in place.
     platform::Task<void> GetMaxWave();
     platform::Task<void> GetUpgradePoints();
+    // GetUpgradePoints with more keys loaded in the same request: gives what the store held for the
+    // keys that exist, so they are read together with the points.
+    platform::Task<std::map<std::string, std::string>> GetUpgradePointsWith(std::set<std::string> alsoLoad);
     platform::Task<void> GetUpgradeLevel();
     platform::Task<void> GetLastNickName();
 
@@ -108,7 +111,9 @@ private:
     platform::Task<void> SaveAsync(std::string key, platform::CloudValue value);
     platform::Task<void> SaveAllAsync(std::map<std::string, platform::CloudValue> entries);
     template <class T>
-    platform::Task<void> LoadField(std::string key, T& field, CloudLoadState& state);
+    platform::Task<std::map<std::string, std::string>> LoadField(std::string key, T& field,
+                                                                 CloudLoadState& state,
+                                                                 std::set<std::string> alsoLoad = {});
     platform::Task<void> LoadMaxWave();
     platform::Task<void> GetIAPsAsync(platform::Ref<BuyingConsumables> card);
     platform::Task<void> GetLevelAsync();

@@ -117,10 +117,11 @@ TEST_F(GoogleAuthTest, OnlyTheAnswerToThePendingRequestIsTakenAndOnlyOnce) {
     const std::string state = OpenedQuery().at("state");
     const std::string redirect = GoogleAuth::RedirectUri();
     DeepLinks& links = world.GetService<DeepLinks>();
-    for (const std::string& stray : {redirect + "?state=someone-else&code=abc", redirect + "?state=" + state,
-                                    redirect + "?error=access_denied", redirect + "?error=x&state=someone-else",
-                                    redirect + "-elsewhere?state=" + state + "&code=abc",
-                                    "https://evil.example/oauth2callback?state=" + state + "&code=abc"}) {
+    for (const std::string& stray :
+         {redirect + "?state=someone-else&code=abc", redirect + "?state=" + state,
+          redirect + "?error=access_denied", redirect + "?error=x&state=someone-else",
+          redirect + "-elsewhere?state=" + state + "&code=abc",
+          "https://evil.example/oauth2callback?state=" + state + "&code=abc"}) {
         links.Activate(stray);
     }
     Settle();

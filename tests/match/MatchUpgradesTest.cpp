@@ -14,6 +14,7 @@
 #include "support/LogMatchers.h"
 #include "support/OnlineTestBackend.h"
 #include "support/RoomOfWorlds.h"
+#include "support/WorldFixture.h"
 
 using namespace platform;
 using CustomEnums::PlayerStats;
@@ -69,6 +70,16 @@ TEST_F(MatchUpgradesTest, QuickJoinPlaysWithTheBoughtLevelEvenWhenTheStoreIsSlow
     device.LoadScene("QuickJoin");
     ASSERT_TRUE(room.StepUntil([&] { return InGame(LoadingMap::kGameScene); }));
     EXPECT_FLOAT_EQ(speedAtSpawn, Speed().GetBaseStat() + 1.0f);
+
+    // That reload ends in the match, after the character took a shield: the shield stays.
+    const Task<void> lateApply = UpgradesManager::Instance()->WhenIdle();
+    ASSERT_FALSE(lateApply.IsCompleted());
+    Stat<float>& health = *SO_PlayerStats::Instance().PlayerStats()[PlayerStats::Health];
+    Component* character = device.CreateGameObject("Player")->AddComponent<test_support::StepRecorder>(nullptr);
+    health.AddStatModifier(1.0f, character, eStatOperation::Percentage);
+    ASSERT_TRUE(room.StepUntil([&] { return lateApply.IsCompleted(); }));
+    EXPECT_FLOAT_EQ(health.GetStat(), 2 * health.GetBaseStat() + 20.0f);
+    EXPECT_FLOAT_EQ(Speed().GetStat(), Speed().GetBaseStat() + 1.0f);
 }
 
 TEST_F(MatchUpgradesTest, ACustomRoomPlaysWithALevelBoughtAfterTheLobbyAppliedTheUpgrades) {

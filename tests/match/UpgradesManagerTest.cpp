@@ -6,6 +6,7 @@
 #include "match/upgrades/UpgradesManager.h"
 #include "persistence/CloudSave.h"
 #include "persistence/PersistenceTestUtil.h"
+#include "platform/data/Preferences.h"
 #include "platform/data/Resources.h"
 #include "support/LogMatchers.h"
 
@@ -83,7 +84,29 @@ protected:
         return manager;
     }
 
-    std::shared_ptr<test_support::OnlineTestBackend> backend = std::make_shared<test_support::OnlineTestBackend>();
+    // The game started again on this device: a new World on the same data folder and cloud store,
+    // whose upgrade manager starts up; gives the points that are still pending after that.
+    int Restart() {
+        WorldConfig config = ConfigWithResources(resources);
+        config.persistentDataPath = world.PersistentDataPath();
+        World again(config);
+        World::Scope in(again);
+        OnlineServices& online = again.GetService<OnlineServices>();
+        online.UseBackend(std::make_shared<test_support::OnlineTestBackend>(store));
+        auto init = online.InitializeAsync();
+        StepUntilDone(again, init);
+        auto signIn = online.SignInAnonymouslyAsync();
+        StepUntilDone(again, signIn);
+        EXPECT_EQ(online.PlayerId(), services().PlayerId()) << "the same device finds the same player";
+        again.CreateGameObject("CloudSave")->AddComponent<CloudSave>();
+        UpgradesManager* manager = UpgradesManager::Instance();
+        again.StepFrames(10, dt);
+        return manager->PendingPoints();
+    }
+
+    std::shared_ptr<OnlineBackend> store = SqliteBackend::OpenInMemory();
+    std::shared_ptr<test_support::OnlineTestBackend> backend =
+        std::make_shared<test_support::OnlineTestBackend>(store);
     CloudSave* cloud = nullptr;
 };
 
@@ -168,6 +191,71 @@ TEST_F(UpgradesManagerTest, PointsWhoseSaveFailsGoWithTheNextSave) {
     EXPECT_EQ(manager->PendingPoints(), 0);
 }
 
+TEST_F(UpgradesManagerTest, PointsWhoseSaveFailedOutliveARestartAndAreAddedOnce) {
+    Store(250, 0);
+    UpgradesManager* manager = MakeManager();
+    backend->FailNext(OnlineError::Unavailable, "The service could not be reached.",
+                      BackendRequest::Kind::Save);
+    manager->ModifyUpgradePointsFromWaves(3);
+    Step(10);
+    ASSERT_EQ(Stored()["UpgradePoints"], "250");
+
+    // The game stops here, before any save succeeded.
+    EXPECT_EQ(Restart(), 0) << "the next start carries them";
+    EXPECT_EQ(Stored()["UpgradePoints"], "3250");
+    EXPECT_EQ(Restart(), 0);
+    EXPECT_EQ(Stored()["UpgradePoints"], "3250") << "once";
+}
+
+TEST_F(UpgradesManagerTest, ASaveThatWentThroughWithoutAnAnswerIsNotCountedAgain) {
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "in the same run");
+        Store(250, 0);
+        UpgradesManager* manager = MakeManager();
+        backend->LoseNextAnswer(BackendRequest::Kind::Save);
+        manager->ModifyUpgradePointsFromWaves(3);
+        Step(10);
+        ASSERT_EQ(Stored()["UpgradePoints"], "3250");
+        ASSERT_EQ(manager->PendingPoints(), 3000) << "the save was heard of as failed";
+
+        if (restart) {
+            EXPECT_EQ(Restart(), 0);
+        } else {
+            auto reload = manager->GetUpgradePoints();
+            StepUntilDone(world, reload);
+            EXPECT_EQ(manager->PendingPoints(), 0);
+            EXPECT_EQ(cloud->iUpgradePoints, 3250);
+        }
+        EXPECT_EQ(Stored()["UpgradePoints"], "3250");
+        manager->ModifyUpgradePointsFromWaves(1);  // later points still count
+        Step(10);
+        EXPECT_EQ(Stored()["UpgradePoints"], "4250");
+    }
+}
+
+TEST_F(UpgradesManagerTest, ADamagedRecordOfWaitingPointsIsKeptAsideAndTheRestStillGoes) {
+    Store(250, 0);
+    world.Prefs().SetString(PendingUpgradePoints::kPrefsKey,
+                            R"([{"id": "a", "player": "", "points": 700}, {"id": 5}, "points"])");
+    UpgradesManager* manager = MakeManager();
+    EXPECT_EQ(Stored()["UpgradePoints"], "950");
+    EXPECT_EQ(manager->PendingPoints(), 0);
+    EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Error, "waiting for a save is damaged"));
+    EXPECT_THAT(world.Prefs().GetString(std::string(PendingUpgradePoints::kPrefsKey) + ".damaged"),
+                ::testing::HasSubstr(R"({"id": 5})"));
+}
+
+TEST_F(UpgradesManagerTest, WaitingPointsGoOnlyToThePlayerWhoEarnedThem) {
+    Store(250, 0);
+    const std::string record = R"([{"id":"a","player":"another-player","points":700}])";
+    world.Prefs().SetString(PendingUpgradePoints::kPrefsKey, record);
+    UpgradesManager* manager = MakeManager();
+    manager->ModifyUpgradePointsFromWaves(1);
+    Step(10);
+    EXPECT_EQ(Stored()["UpgradePoints"], "1250");
+    EXPECT_EQ(world.Prefs().GetString(PendingUpgradePoints::kPrefsKey), record) << "kept for its own player";
+}
+
 TEST_F(UpgradesManagerTest, EveryFailedOperationOfTheQueueIsLogged) {
     Store(1000, 0);
     UpgradesManager* manager = MakeManager();
@@ -202,23 +290,27 @@ TEST_F(UpgradesManagerTest, ALevelOutsideTheTableIsTheTopLevel) {
     }
 }
 
-TEST_F(UpgradesManagerTest, ApplyRebuildsTheModifiersOfTheLevelsBelow) {
+TEST_F(UpgradesManagerTest, ApplyReplacesOnlyTheUpgradesOwnModifiers) {
     Store(0, 2);
     UpgradesManager* manager = MakeManager();
     auto& stats = SO_PlayerStats::Instance().PlayerStats();
     Stat<float>& health = *stats[PlayerStats::Health];
     Stat<float>& speed = *stats[PlayerStats::Speed];
-    health.AddStatModifier(1, nullptr, eStatOperation::Percentage);  // left from a match: goes too
-    manager->ApplyAllUpgrades();
-    Step(10);
-    EXPECT_FLOAT_EQ(health.GetStat(), health.GetBaseStat() + 25);
-    EXPECT_FLOAT_EQ(speed.GetStat(), 2 * speed.GetBaseStat());
+    Component* shield = world.CreateGameObject("Player")->AddComponent<test_support::StepRecorder>(nullptr);
+    health.AddStatModifier(1, shield, eStatOperation::Percentage);  // a power-up of the match: it stays
+    for (int apply = 0; apply < 2; ++apply) {
+        manager->ApplyAllUpgrades();
+        Step(10);
+        EXPECT_FLOAT_EQ(health.GetStat(), 2 * health.GetBaseStat() + 25) << "the level's modifiers once";
+        EXPECT_FLOAT_EQ(speed.GetStat(), 2 * speed.GetBaseStat());
+    }
 
     Store(0, 0);
     manager->ApplyAllUpgrades();
     Step(10);
-    EXPECT_FLOAT_EQ(health.GetStat(), health.GetBaseStat());
-    EXPECT_EQ(health.ModifierCount(), 0u);
+    EXPECT_FLOAT_EQ(health.GetStat(), 2 * health.GetBaseStat());
+    EXPECT_EQ(health.ModifierCount(), 1u);
+    EXPECT_EQ(speed.ModifierCount(), 0u);
 }
 
 TEST_F(UpgradesManagerTest, AFailedLoadBuysNothingAndIsLogged) {

@@ -29,10 +29,14 @@ public:
                   std::string message = "The service could not be reached.", std::optional<Kind> kind = {}) {
         failNext_ = Failure{error, std::move(message), kind};
     }
+    // The next request of the kind reaches the store, but its answer is lost: the caller hears of a
+    // failure although the store did what was asked.
+    void LoseNextAnswer(Kind kind) { loseNext_ = kind; }
     // Every load or save that names the key fails until cleared.
     void FailKey(std::string key) { failingKeys_.insert(std::move(key)); }
     void ClearFailures() {
         failNext_.reset();
+        loseNext_.reset();
         failingKeys_.clear();
     }
     int Requests() const { return requests_; }
@@ -67,6 +71,13 @@ private:
             held_.pop_front();
             if (auto failure = TakeFailure(held.request)) {
                 held.reply(platform::BackendReply::Failure(failure->error, failure->message));
+            } else if (loseNext_ && *loseNext_ == held.request.kind) {
+                loseNext_.reset();
+                inner_->Send(std::move(held.request),
+                             [reply = std::move(held.reply)](platform::BackendReply) {
+                                 reply(platform::BackendReply::Failure(platform::OnlineError::Unavailable,
+                                                                       "The answer did not arrive."));
+                             });
             } else {
                 inner_->Send(std::move(held.request), std::move(held.reply));
             }
@@ -90,6 +101,7 @@ private:
     std::shared_ptr<platform::OnlineBackend> inner_;
     int delayFrames_ = 0;
     std::optional<Failure> failNext_;
+    std::optional<Kind> loseNext_;
     std::set<std::string> failingKeys_;
     std::deque<Held> held_;
     int requests_ = 0;

@@ -1,5 +1,7 @@
 #include "match/upgrades/UpgradesManager.h"
 
+#include <climits>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -8,6 +10,7 @@
 #include "platform/async/Owned.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
+#include "platform/online/OnlineServices.h"
 
 using namespace platform;
 
@@ -35,6 +38,15 @@ Task<void> After(Task<void> previous, std::function<Task<void>()> next) {
 
 std::string PendingNote(int pending) {
     return pending == 0 ? std::string() : "; " + std::to_string(pending) + " points wait for the next save";
+}
+
+int AddedPoints(int total, int added) {
+    const int64_t sum = static_cast<int64_t>(total) + added;
+    if (sum > INT_MAX || sum < INT_MIN) {
+        throw std::runtime_error("The upgrade points cannot reach " + std::to_string(sum) + "; " +
+                                 std::to_string(added) + " points wait as they are.");
+    }
+    return static_cast<int>(sum);
 }
 
 }  // namespace
@@ -136,12 +148,26 @@ void UpgradesManager::ApplyKnownUpgrades() {
 // ---------------------------------------------------------------------------------------------
 // Operations, each run by the queue
 
+PendingUpgradePoints& UpgradesManager::Pending() {
+    if (!pending_) pending_.emplace(world().Prefs());
+    return *pending_;
+}
+
+int UpgradesManager::PendingPoints() { return Pending().PointsFor(PlayerId()); }
+
+std::string UpgradesManager::PlayerId() { return world().GetService<OnlineServices>().PlayerId(); }
+
 Task<void> UpgradesManager::ReloadPoints(bool saveTotal) {
     CloudSave& store = Store();
-    co_await store.GetUpgradePoints();
+    std::set<std::string> batchIds{PendingUpgradePoints::kCloudKey};
+    const auto loaded = co_await store.GetUpgradePointsWith(std::move(batchIds));
+    // A batch whose id is stored with the total is in it: its save went through, whatever its answer.
+    storedBatchIds_ = PendingUpgradePoints::StoredIds(loaded);
+    Pending().Drop(storedBatchIds_);
     // The store's total is the base; points earned but not stored yet go on top and with this save.
-    store.iUpgradePoints += pendingPoints_;
-    Task<bool> save = saveTotal || pendingPoints_ != 0 ? SaveTotal({}) : FromResult(true);
+    const int waiting = PendingPoints();
+    store.iUpgradePoints = AddedPoints(store.iUpgradePoints, waiting);
+    Task<bool> save = saveTotal || waiting != 0 ? SaveTotal({}) : FromResult(true);
     onUpgradePointsUpdated.Raise(store.iUpgradePoints);
     co_await save;
 }
@@ -155,30 +181,38 @@ Task<void> UpgradesManager::ReloadLevel() {
 
 Task<bool> UpgradesManager::SaveTotal(std::map<std::string, std::string> alongWith) {
     CloudSave& store = Store();
-    const int carried = pendingPoints_;
+    // The total holds every batch still waiting (the reload before added them): their ids go with it.
+    const std::vector<PendingUpgradePoints::Batch> carried = Pending().WaitingFor(PlayerId());
+    std::vector<std::string> storedIds = storedBatchIds_;
     alongWith[store.sUpgradePointsKey] = std::to_string(store.iUpgradePoints);
+    if (!carried.empty()) {
+        storedIds = PendingUpgradePoints::StoredIdsWith(std::move(storedIds), carried);
+        alongWith[PendingUpgradePoints::kCloudKey] = PendingUpgradePoints::StoredIdsText(storedIds);
+    }
     try {
         co_await store.SaveEntriesAsync(alongWith);
     } catch (const std::exception& e) {
         // The cache keeps the new total; the next reload takes the store's, plus what is still pending.
         Debug::LogError(std::string("The upgrade points could not be saved")
-                            .append(PendingNote(pendingPoints_))
+                            .append(PendingNote(PendingPoints()))
                             .append(": ")
                             .append(e.what()));
         co_return false;
     }
-    pendingPoints_ -= carried;
+    storedBatchIds_ = std::move(storedIds);
+    Pending().Drop(storedBatchIds_);
     co_return true;
 }
 
 Task<void> UpgradesManager::AddPoints(int scoreToModify) {
-    // Pending until a save carries them: a failed load or save loses none of them.
-    pendingPoints_ += scoreToModify;
+    // On the device before anything is sent, until a save carries them: neither a failed load or
+    // save nor a stop of the game loses them.
+    if (scoreToModify != 0) Pending().Add(PlayerId(), scoreToModify);
     try {
         co_await ReloadPoints(true);
     } catch (const std::exception& e) {
         Debug::LogError(std::string("The upgrade points could not be loaded; ")
-                            .append(std::to_string(pendingPoints_))
+                            .append(std::to_string(PendingPoints()))
                             .append(" points wait for the next load: ")
                             .append(e.what()));
     }
@@ -220,8 +254,10 @@ void UpgradesManager::RebuildModifiers() {
     auto table = PlayerUpgrades();
     if (!table) throw std::runtime_error("The upgrade table \"Upgrades/PlayerUpgradesData\" is missing.");
     PlayerStatsMap& stats = SO_PlayerStats::Instance().PlayerStats();
+    // Only the upgrades' own modifiers are replaced: an apply that ends late, in a match, keeps the
+    // shield or any other modifier that was taken or paid for meanwhile.
     for (auto& stat : stats.Values()) {
-        if (stat) stat->RemoveAllStats();
+        if (stat) stat->RemoveAllStatModifiersWithContext(this);
     }
     const int levels = std::min(currentUpgradeLevel, static_cast<int>(table->PlayerUpgrades.size()));
     for (int i = 0; i < levels; ++i) {

@@ -3,8 +3,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "match/upgrades/PendingUpgradePoints.h"
 #include "match/upgrades/PlayerUpgradeTable.h"
 #include "platform/async/Task.h"
 #include "platform/core/Component.h"
@@ -46,15 +49,18 @@ public:
     // reloads never work on the same stale total.
     void ModifyUpgradePoints(int ScoreToModify);
     void TryUpgradeLevel();
+    // Reloads the level, then replaces the manager's own stat modifiers with the level's. Every other
+    // modifier stays: an apply that ends late, in the match, keeps a shield taken meanwhile.
     void ApplyAllUpgrades();
-    // Rebuilds the stat modifiers at once from the level this manager knows (the last one loaded or
-    // bought). Both roads into a match call it as the room is joined, before the game scene loads, so
-    // the character reads the bought upgrades when it spawns. With no level known yet, the level is
-    // loaded and applied as soon as the store answers.
+    // The same at once, from the level this manager knows (the last one loaded or bought). Both roads
+    // into a match call it as the room is joined, before the game scene loads, so the character reads
+    // the bought upgrades when it spawns. With no level known yet, the level is loaded and applied as
+    // soon as the store answers.
     void ApplyKnownUpgrades();
 
-    // Points earned and not yet stored: they go with the next save of the total.
-    int PendingPoints() const { return pendingPoints_; }
+    // Points earned on this device and not yet known to be stored, for the signed-in player: they go
+    // with the next save of the total, also after a restart (see PendingUpgradePoints).
+    int PendingPoints();
     // Finishes once every operation queued so far has run (a failed one fails it).
     platform::Task<void> WhenIdle() const { return lastOperation_.Valid() ? lastOperation_ : platform::CompletedTask(); }
 
@@ -65,6 +71,8 @@ private:
     platform::Task<void> ReloadPoints(bool saveTotal);
     platform::Task<void> ReloadLevel();
     platform::Task<bool> SaveTotal(std::map<std::string, std::string> alongWith);
+    PendingUpgradePoints& Pending();
+    std::string PlayerId();
     platform::Task<void> AddPoints(int scoreToModify);
     platform::Task<void> BuyNextLevel();
     platform::Task<void> ReloadAndApply();
@@ -73,6 +81,8 @@ private:
 
     std::shared_ptr<SO_PlayerUpgradeTable> _playerUpgrades;
     platform::Task<void> lastOperation_;
-    int pendingPoints_ = 0;
+    std::optional<PendingUpgradePoints> pending_;
+    // The ids of the earned batches that the stored total holds, as last loaded or saved.
+    std::vector<std::string> storedBatchIds_;
     bool purchasePending_ = false;
 };

@@ -241,6 +241,12 @@ Task<void> Discard(Task<T> task) {
 }
 }  // namespace detail
 
+// Awaits a task for its end alone: its result is dropped, its failure passed on.
+template <class T>
+Task<void> Discard(Task<T> task) {
+    return detail::Discard(std::move(task));
+}
+
 // Runs awaited work that nobody awaits; a failure ends it and is logged as an exception entry.
 inline void FireAndForget(Task<void> task) { detail::FireAndForgetImpl(std::move(task)); }
 template <class T>
