@@ -1,18 +1,22 @@
 // The room server on ENet over loopback under match load: R rooms of 4 clients, each client sending
-// 20 pose updates and 10 remote calls per second. The server runs on one thread; the clients on
-// others. Clients behave like the game: they poll, send and flush once per 60 Hz frame. One room in
-// ten is a probe room whose clients poll every millisecond, so that their receipt times are exact:
-// the latency figures come from them. Reported per room count: the server thread's CPU share, the
-// delivery latency percentiles (send to receipt at another client, through the server), and at the
-// end the largest room count that still holds a quarter of a core and a 99th percentile under 5 ms.
+// 20 pose updates and 10 remote calls per second. The server runs on its own thread and wakes when
+// traffic arrives; the clients run on others. Clients behave like the game: they poll, send and flush
+// once per 60 Hz frame. One room in ten is a probe room whose clients wait on their socket the way the
+// server does, so that their receipt times are exact: the latency figures come from them. A bare ENet
+// relay (each datagram passed on to the other three of its room, nothing decoded) measured the same
+// way in the same run gives the floor. Reported per room count: the server's CPU share, players per
+// core, the delivery latency percentiles (send to receipt at another client, through the server)
+// beside the floor's.
 #include <benchmark/benchmark.h>
 
+#include "roomserver_load_floor.h"
 #include "support/RunAndReport.h"
 #include <enet/enet.h>
 #include <pthread.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,7 +28,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/net/protocol/Messages.h"
-#include "platform/net/transport/Enet.h"
+#include "platform/net/transport/EnetServerHost.h"
 
 using namespace platform;
 using namespace platform::net;
@@ -37,7 +41,6 @@ constexpr double kCallPeriod = 1.0 / 10.0;
 constexpr int kRoomsPerClientHost = 25;
 constexpr int kProbeEvery = 10;  // room 0, 10, 20, ... are probe rooms
 constexpr auto kGameFrame = std::chrono::microseconds(16667);
-constexpr auto kProbeFrame = std::chrono::microseconds(1000);
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -82,9 +85,9 @@ public:
         if (host_) enet_host_destroy(host_);
     }
 
-    // Polled once per frame like the game's client, never blocked on the socket.
+    // Game clients poll once per frame, never blocked on the socket; probe clients wait on it until
+    // their next send is due, so that they see a delivery when it lands.
     void Run(const std::atomic<bool>& stop) {
-        const auto frame = probe_ ? kProbeFrame : kGameFrame;
         auto next = std::chrono::steady_clock::now();
         while (!stop.load()) {
             // Players arrive a room at a time, not all in one instant.
@@ -94,10 +97,20 @@ public:
                 if (c.peer) c.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(connected_));
             }
             ENetEvent event;
+            if (probe_) {
+                const int waitMs = static_cast<int>(std::ceil(std::clamp(NextDue() - Now(), 0.0, 0.005) * 1000));
+                if (enet_host_service(host_, &event, static_cast<enet_uint32>(waitMs)) > 0) {
+                    Handle(event);
+                    while (enet_host_check_events(host_, &event) > 0) Handle(event);
+                }
+                SendDue(Now());
+                enet_host_flush(host_);
+                continue;
+            }
             while (enet_host_service(host_, &event, 0) > 0) Handle(event);
             SendDue(Now());
             enet_host_flush(host_);
-            next += frame;
+            next += kGameFrame;
             const auto now = std::chrono::steady_clock::now();
             if (next < now) next = now;
             std::this_thread::sleep_until(next);
@@ -183,6 +196,18 @@ private:
         }
     }
 
+    // When the next pose or call of a playing client is due; soon while players still arrive.
+    double NextDue() const {
+        double due = Now() + 0.001;
+        bool any = false;
+        for (const auto& c : clients_) {
+            if (!c.playing) return Now() + 0.001;
+            due = any ? std::min({due, c.nextPose, c.nextCall}) : std::min(c.nextPose, c.nextCall);
+            any = true;
+        }
+        return due;
+    }
+
     void SendDue(double now) {
         for (auto& c : clients_) {
             if (!c.playing) {
@@ -234,8 +259,10 @@ Result RunLoad(int rooms, double measureSeconds) {
     ServerConfig config;
     config.registry.templates = {"BenchAvatar"};
     config.registry.methods = {"Bench"};
+    config.limits.maxConnections = rooms * kClientsPerRoom + 16;
+    config.limits.maxHalfOpenPerAddress = config.limits.maxConnections;  // every probe client is on loopback
     EnetServerHost server(config, log);
-    if (!server.Start("127.0.0.1", 0, static_cast<size_t>(rooms * kClientsPerRoom + 16))) return result;
+    if (!server.Start("127.0.0.1", 0)) return result;
 
     std::atomic<bool> stopServer{false}, stopClients{false};
     std::atomic<double> serverCpu{0};
@@ -244,7 +271,7 @@ Result RunLoad(int rooms, double measureSeconds) {
         pthread_setname_np(pthread_self(), "roomserver");
         double cpuAtStart = -1;
         bool measured = false;
-        server.Run([&] { return !stopServer.load(); }, EnetServerHost::kDefaultTick,
+        server.Run([&] { return !stopServer.load(); },
                    [&] {
                        log.Clear();
                        const double now = Now();
@@ -322,10 +349,7 @@ void BM_RoomServerLoad(benchmark::State& state) {
     state.counters["probe_deliveries_per_s"] = result.probeDeliveriesPerSecond;
 }
 BENCHMARK(BM_RoomServerLoad)
-    ->Arg(50)
     ->Arg(100)
-    ->Arg(125)
-    ->Arg(150)
     ->Arg(200)
     ->Arg(300)
     ->Iterations(1)
@@ -340,12 +364,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    return RunBenchmarksAndReport(argc, argv, [] {
-        int largest = 0;
+    // The floor is measured first, on the same machine in the same run, with ten probe rooms.
+    const relay_floor::Floor floor = relay_floor::Measure(10, 3.0);
+    return RunBenchmarksAndReport(argc, argv, [&floor] {
+        std::printf("Bare ENet relay floor: p50 %.3f ms, p99 %.3f ms\n", floor.p50 * 1000, floor.p99 * 1000);
         for (const auto& [rooms, r] : g_results) {
-            if (r.ready && r.cpuShare < 0.25 && r.p99 < 0.005) largest = std::max(largest, rooms);
+            const int players = rooms * kClientsPerRoom;
+            std::printf("%5d rooms, %5d players: server %.2f cores (%.0f players per core), p50 %.3f ms, p99 %.3f ms"
+                        " (floor p50 %.3f ms, p99 %.3f ms)%s\n",
+                        rooms, players, r.cpuShare, r.cpuShare > 0 ? players / r.cpuShare : 0.0, r.p50 * 1000,
+                        r.p99 * 1000, floor.p50 * 1000, floor.p99 * 1000, r.ready ? "" : "  [not every client joined]");
         }
-        std::printf("Largest room count holding under 0.25 core and p99 under 5 ms: %d rooms (%d clients)\n",
-                    largest, largest * kClientsPerRoom);
     });
 }

@@ -1,9 +1,11 @@
 // The room server: the multiplayer service's server core on ENet.
 //
-//   roomserver [--address IP] [--port N] [--registry FILE]
+//   roomserver [--address IP] [--port N] [--registry FILE] [--settings FILE]
 //
 // Each option may also come from the environment (ROOMSERVER_ADDRESS, ROOMSERVER_PORT,
-// ROOMSERVER_REGISTRY); the command line wins. Defaults: 127.0.0.1, port 7350, and the game's
+// ROOMSERVER_REGISTRY, ROOMSERVER_SETTINGS); the command line wins. The settings file is a JSON object
+// of the server's limits and timeouts by name ({"peerTimeoutMs": 2000, "maxCachedBytesPerRoom": ...});
+// what it does not name keeps its default. Defaults: 127.0.0.1, port 7350, and the game's
 // registry of network templates and remote methods in the resources folder. Port 0 picks a free port;
 // the log line "Room server listening on ..." names it. SIGINT and SIGTERM stop the server cleanly.
 #include <csignal>
@@ -14,7 +16,7 @@
 #include "platform/data/Resources.h"
 #include "platform/log/Log.h"
 #include "platform/net/client/NetworkClient.h"
-#include "platform/net/transport/Enet.h"
+#include "platform/net/transport/EnetServerHost.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ bool ParsePort(const std::string& text, uint16_t& port) {
 }
 
 int Usage() {
-    std::cerr << "usage: roomserver [--address IP] [--port N] [--registry FILE]\n";
+    std::cerr << "usage: roomserver [--address IP] [--port N] [--registry FILE] [--settings FILE]\n";
     return 2;
 }
 
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     std::string portText = FromEnvironment("ROOMSERVER_PORT", std::to_string(net::kDefaultRoomServerPort));
     std::string registryPath = FromEnvironment(
         "ROOMSERVER_REGISTRY", (DefaultResourcesRoot() / "Network" / "Registry.json").string());
+    std::string settingsPath = FromEnvironment("ROOMSERVER_SETTINGS", "");
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
             portText = argv[++i];
         } else if (arg == "--registry") {
             registryPath = argv[++i];
+        } else if (arg == "--settings") {
+            settingsPath = argv[++i];
         } else {
             return Usage();
         }
@@ -79,12 +84,14 @@ int main(int argc, char** argv) {
                  ".");
     }
 
+    if (!settingsPath.empty() && !net::LoadLimits(settingsPath, config.limits, log)) return 2;
+
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     net::EnetServerHost server(std::move(config), log);
     if (!server.Start(address, port)) return 1;
     // The console has the lines; a server keeps no history in memory.
-    server.Run([] { return !g_stop; }, net::EnetServerHost::kDefaultTick, [&log] { log.Clear(); });
+    server.Run([] { return !g_stop; }, [&log] { log.Clear(); });
     log.Info("Stopping: telling " + std::to_string(server.Core().ConnectionCount()) + " connections.");
     server.Shutdown();
     log.Info("Room server stopped.");

@@ -20,15 +20,22 @@ using Clock = std::chrono::steady_clock;
 
 RoomServerProcess::~RoomServerProcess() { Stop(); }
 
-bool RoomServerProcess::Start(const net::ServerRegistry& registry, std::string& error) {
-    nlohmann::json doc = {{"templates", registry.templates}, {"methods", registry.methods}};
-    registryFile_ = (std::filesystem::temp_directory_path() /
-                     ("roomserver-registry-" + std::to_string(::getpid()) + "-" +
-                      std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json"))
-                        .string();
+bool RoomServerProcess::Start(const net::ServerConfig& config, std::string& error) {
+    const auto file = [this](const std::string& what) {
+        return (std::filesystem::temp_directory_path() /
+                ("roomserver-" + what + "-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json"))
+            .string();
+    };
+    nlohmann::json doc = {{"templates", config.registry.templates}, {"methods", config.registry.methods}};
+    registryFile_ = file("registry");
     std::ofstream(registryFile_) << doc.dump();
+    settingsFile_ = file("settings");
+    std::ofstream(settingsFile_) << net::LimitsJson(config.limits);
     // The server logs to standard error, where it also says which port it took.
-    if (!process_.Start("roomserver", {"--address", "127.0.0.1", "--port", "0", "--registry", registryFile_},
+    if (!process_.Start("roomserver",
+                        {"--address", "127.0.0.1", "--port", "0", "--registry", registryFile_, "--settings",
+                         settingsFile_},
                         error, ChildProcess::Stream::Error)) {
         return false;
     }
@@ -63,8 +70,10 @@ bool RoomServerProcess::HasLineContaining(const std::string& part) {
 
 int RoomServerProcess::Stop() {
     const int result = process_.Stop();
-    if (!registryFile_.empty()) std::filesystem::remove(registryFile_);
-    registryFile_.clear();
+    for (auto* file : {&registryFile_, &settingsFile_}) {
+        if (!file->empty()) std::filesystem::remove(*file);
+        file->clear();
+    }
     return result;
 }
 
@@ -82,7 +91,7 @@ RoomOfWorlds::RoomOfWorlds(int count, Transport transport, net::ServerConfig con
         inProcess_ = net::InProcessServer::Create(config);
     } else {
         process_ = std::make_unique<RoomServerProcess>();
-        if (!process_->Start(config.registry, startError_)) process_.reset();
+        if (!process_->Start(config, startError_)) process_.reset();
     }
     for (int i = 0; i < count; ++i) AddWorld();
 }
@@ -127,7 +136,9 @@ net::NetworkClient& RoomOfWorlds::Client(int i) { return World(i).GetService<net
 
 void RoomOfWorlds::Step(int frames) {
     for (int f = 0; f < frames; ++f) {
-        for (auto& world : worlds_) world->Step(dt);
+        for (size_t i = 0; i < worlds_.size(); ++i) {
+            if (!frozen_.count(static_cast<int>(i))) worlds_[i]->Step(dt);
+        }
     }
 }
 

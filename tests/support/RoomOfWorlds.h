@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,13 @@ public:
     RoomServerProcess(const RoomServerProcess&) = delete;
     RoomServerProcess& operator=(const RoomServerProcess&) = delete;
 
-    // Starts the server with this registry; false with the reason in `error`.
-    bool Start(const platform::net::ServerRegistry& registry, std::string& error);
+    // Starts the server with this registry and these limits; false with the reason in `error`.
+    bool Start(const platform::net::ServerConfig& config, std::string& error);
+    bool Start(const platform::net::ServerRegistry& registry, std::string& error) {
+        platform::net::ServerConfig config;
+        config.registry = registry;
+        return Start(config, error);
+    }
     uint16_t Port() const { return port_; }
     // Every line logged so far (reads what is waiting first).
     const std::vector<std::string>& Lines();
@@ -36,6 +42,7 @@ private:
     ChildProcess process_;
     uint16_t port_ = 0;
     std::string registryFile_;
+    std::string settingsFile_;
 };
 
 // A room of N devices: N Worlds whose network clients share one server, either the in-process server
@@ -57,8 +64,10 @@ public:
     // Adds one more device connected to the same server.
     int AddWorld();
 
-    // One frame of every World, in index order.
+    // One frame of every World that is not frozen, in index order.
     void Step(int frames = 1);
+    // A frozen World is stepped no more: a phone that died, its link silent, saying no goodbye.
+    void Freeze(int i) { frozen_.insert(i); }
     // Steps until `done` holds, for at most `maxSeconds` of simulated time (and of wall time over
     // ENet, where the server runs apart); true when `done` held.
     bool StepUntil(const std::function<bool()>& done, double maxSeconds = 5.0);
@@ -83,6 +92,7 @@ private:
     std::unique_ptr<RoomServerProcess> process_;
     std::string startError_;
     std::vector<std::unique_ptr<platform::World>> worlds_;
+    std::set<int> frozen_;
 };
 
 }  // namespace test_support

@@ -159,7 +159,8 @@ AppStore::Catalogue DesktopStore::Open(const std::vector<ProductDefinition>& pro
         return catalogue;
     }
     for (const auto& [id, t] : owned_) {
-        const bool known = std::any_of(products.begin(), products.end(), [&](const auto& p) { return p.id == id; });
+        const bool known =
+            std::any_of(products.begin(), products.end(), [&id = id](const auto& p) { return p.id == id; });
         if (known) catalogue.owned[id] = t;
     }
     for (const auto& entry : unfinished_) {

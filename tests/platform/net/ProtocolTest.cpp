@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/net/protocol/Messages.h"
 
@@ -46,6 +47,9 @@ TEST(Protocol, BrokenMessagesAreRefusedWithAReason) {
     Bytes nan = msg::Encode(msg::ClientMessage(msg::Call{100001, "Note", CallTarget::All, {1.0f}}));
     const float notANumber = std::nanf("");
     std::memcpy(nan.data() + nan.size() - 4, &notANumber, 4);
+    const glm::vec3 infinite(std::numeric_limits<float>::infinity(), 0, 0);
+    Bytes farAway = msg::Encode(msg::ClientMessage(msg::Instantiate{100001, "Cube", infinite, {1, 0, 0, 0}, false}));
+    Bytes noRotation = msg::Encode(msg::ClientMessage(msg::Instantiate{100001, "Cube", {}, {0, 0, 0, 0}, false}));
     Bytes badFlag = msg::Encode(msg::ClientMessage(msg::SetRoomFlags{true, true}));
     badFlag[1] = 7;
     const Bytes hugeList{static_cast<uint8_t>(msg::ClientMessage(msg::JoinRandom{}).index()), 0xff, 0xff, 0};
@@ -61,7 +65,9 @@ TEST(Protocol, BrokenMessagesAreRefusedWithAReason) {
         {"cut short", cut, "a text longer than the message"},
         {"trailing bytes", trailing, "bytes left over after the message"},
         {"unknown argument type", badTag, "an argument of unknown type 9"},
-        {"not a number", nan, "a float argument that is not a finite number"},
+        {"not a number", nan, "a number that is not finite"},
+        {"position at infinity", farAway, "a number that is not finite"},
+        {"rotation of length zero", noRotation, "a rotation that cannot be normalised"},
         {"flag not 0 or 1", badFlag, "a flag that is neither 0 nor 1"},
         {"list longer than the message", hugeList, "a list longer than the message"},
     };
@@ -70,6 +76,15 @@ TEST(Protocol, BrokenMessagesAreRefusedWithAReason) {
         EXPECT_FALSE(msg::Decode<msg::ClientMessage>(c.bytes.data(), c.bytes.size(), error)) << c.name;
         EXPECT_EQ(error, c.why) << c.name;
     }
+}
+
+TEST(Protocol, RotationsArriveNormalised) {
+    const glm::quat sent(2, 0, 0, 0);
+    Bytes bytes = msg::Encode(msg::ClientMessage(msg::Instantiate{100001, "Cube", {}, sent, false}));
+    std::string error;
+    auto back = msg::Decode<msg::ClientMessage>(bytes.data(), bytes.size(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(std::get<msg::Instantiate>(*back).rotation, glm::quat(1, 0, 0, 0));
 }
 
 }  // namespace

@@ -360,11 +360,11 @@ TEST_F(RawPeer, MalformedMessagesAreDroppedAndTheServerServesTheOthers) {
     auto* process = room->Process();
     EXPECT_TRUE(process->HasLineContaining("before its greeting"));
     EXPECT_TRUE(process->HasLineContaining("an unknown message type 127"));
-    EXPECT_TRUE(process->HasLineContaining("a message cut short"));
     EXPECT_TRUE(process->HasLineContaining("Dropped a message of 10000 bytes"));
-    EXPECT_TRUE(process->HasLineContaining("a text longer than the message"));
+    // The other two malformed ones of the same interval are counted, and told when the peer goes.
     enet_peer_disconnect_now(peer, 0);
     enet_host_destroy(host);
+    EXPECT_TRUE(Until([&] { return process->HasLineContaining("Dropped 2 more malformed messages from connection"); }));
     room.reset();
 }
 

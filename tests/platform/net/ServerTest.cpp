@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,6 +56,14 @@ protected:
         ConnectionId c = server.Connect("test");
         Request(c, msg::Hello{kProtocolVersion, user});
         return c;
+    }
+    // A stream payload as the client writes it: its clock, no sync blocks, padding up to `size`.
+    static Bytes Stream(double sentAt, size_t size = msg::kStreamHeaderBytes) {
+        Bytes payload;
+        Writer w(payload);
+        w(sentAt), w(uint8_t{0});
+        payload.resize(std::max(size, payload.size()), 0);
+        return payload;
     }
     std::string LastRefusal(ConnectionId c) {
         auto refusals = out.All<msg::Refused>(c);
@@ -128,19 +137,25 @@ TEST_F(ServerTest, AStreamFromSomeoneWhoDoesNotControlTheViewIsDropped) {
     Request(b, msg::JoinRoom{"room", {}});
     const int aView = kViewsPerActor + 1;
     Request(a, msg::Instantiate{aView, "Player", {}, {1, 0, 0, 0}, false});
-    Request(b, msg::Sync{aView, Bytes{1, 2, 3}});
-    Request(a, msg::Sync{aView, Bytes{4, 5, 6}});
-    Request(a, msg::Sync{aView, Bytes(600, 1)});
-    Bytes cut = msg::Encode(msg::ClientMessage(msg::Sync{aView, Bytes{7, 8, 9}}));
+    Request(b, msg::Sync{aView, Stream(1.0)});
+    Request(a, msg::Sync{aView, Stream(2.0)});
+    Request(a, msg::Sync{aView, Stream(3.0, 600)});
+    Request(a, msg::Sync{aView, Stream(std::nan(""))});
+    Request(a, msg::Sync{aView, Stream(-1.0)});
+    Request(a, msg::Sync{aView, Bytes{4, 5, 6}});  // no room for a time
+    Bytes cut = msg::Encode(msg::ClientMessage(msg::Sync{aView, Stream(4.0)}));
     cut.pop_back();
     server.Receive(a, cut.data(), cut.size());
     auto streams = out.All<msg::Synced>(b);
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_EQ(streams[0].payload, (Bytes{4, 5, 6}));
+    EXPECT_EQ(streams[0].payload, Stream(2.0));
     EXPECT_TRUE(out.All<msg::Synced>(a).empty());  // not echoed to the sender
     EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "which it does not control"));
     EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "larger than 512 bytes"));
-    EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "a stream update of the wrong length"));
+    EXPECT_TRUE(log.ContainsSubstring(LogLevel::Error, "a stream update without a valid time"));
+    server.Receive(a, cut.data(), cut.size());
+    server.Disconnect(a);  // what was only counted is reported as the connection goes
+    EXPECT_TRUE(log.ContainsSubstring(LogLevel::Warning, "Dropped 4 more malformed messages from connection 1"));
 }
 
 TEST_F(ServerTest, AnOldProtocolIsClosedAndAnEmptyRoomGoes) {
@@ -160,6 +175,142 @@ TEST_F(ServerTest, AnOldProtocolIsClosedAndAnEmptyRoomGoes) {
     ASSERT_EQ(lists[2].rooms.size(), 1u);
     EXPECT_TRUE(lists[2].rooms[0].removed);
     EXPECT_EQ(lists[2].rooms[0].name, lists[1].rooms[0].name);
+}
+
+TEST_F(ServerTest, AClaimedUserIdIsMadeUniqueInTheRoom) {
+    ConnectionId a = Greeted("ann");
+    ConnectionId b = Greeted("ann");  // poses as ann
+    Request(a, msg::CreateRoom{"room", 4, true, true, {}});
+    Request(b, msg::JoinRoom{"room", {}});
+    auto joined = out.All<msg::RoomJoined>(b);
+    ASSERT_EQ(joined.size(), 1u);
+    ASSERT_EQ(joined[0].players.size(), 2u);
+    EXPECT_EQ(joined[0].players[0].userId, "ann");
+    EXPECT_EQ(joined[0].players[1].userId, "ann#2");
+    EXPECT_EQ(out.All<msg::PlayerJoined>(a).at(0).player.userId, "ann#2");
+    EXPECT_TRUE(log.ContainsSubstring(LogLevel::Warning, "claims a user id that another player of room 'room' holds"));
+}
+
+class CacheLimitTest : public ServerTest {
+protected:
+    void SetUp() override {
+        a = Greeted("a");
+        b = Greeted("b");
+        Request(a, msg::CreateRoom{"room", 4, true, true, {}});
+        Request(b, msg::JoinRoom{"room", {}});
+    }
+    // Buffered calls of `method` on a scene view until the first refusal; how many were kept.
+    int FillWith(ConnectionId from, const std::string& method, CallTarget target, size_t textBytes) {
+        for (int kept = 0; kept < 100000; ++kept) {
+            const size_t before = out.All<msg::Refused>(from).size();
+            Request(from, msg::Call{1, method, target, {std::string(textBytes, 'x')}});
+            if (out.All<msg::Refused>(from).size() > before) return kept;
+        }
+        return -1;
+    }
+    ConnectionId a = 0, b = 0;
+};
+
+TEST_F(CacheLimitTest, BufferedEventsAreBoundedByCountBytesShareAndTotal) {
+    struct Case {
+        const char* name;
+        size_t ServerLimits::*limit;
+        size_t value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"count", &ServerLimits::maxCachedEventsPerRoom, 5, "a room keeps at most 5 events"},
+        {"room bytes", &ServerLimits::maxCachedBytesPerRoom, 1000, "a room keeps at most 1000 bytes of them"},
+        {"player's share", &ServerLimits::maxCachedBytesPerPlayer, 600, "a player's share of them is 600 bytes"},
+        {"server total", &ServerLimits::maxCachedBytesTotal, 800, "the server keeps no more of them for any room"},
+    };
+    for (const auto& c : cases) {
+        ServerConfig config = Config();
+        config.limits.*c.limit = c.value;
+        Recorder record;
+        Log quiet;
+        quiet.SetOutputEnabled(false);
+        RoomServer bounded(config, record, quiet);
+        auto send = [&](ConnectionId from, msg::ClientMessage m) {
+            Bytes bytes = msg::Encode(m);
+            bounded.Receive(from, bytes.data(), bytes.size());
+        };
+        const ConnectionId x = bounded.Connect("test"), y = bounded.Connect("test");
+        send(x, msg::Hello{kProtocolVersion, "x"});
+        send(y, msg::Hello{kProtocolVersion, "y"});
+        send(x, msg::CreateRoom{"room", 4, true, true, {}});
+        send(y, msg::JoinRoom{"room", {}});
+        int kept = 0;
+        for (; kept < 1000 && record.All<msg::Refused>(x).empty(); ++kept) {
+            send(x, msg::Call{1, "SetSkin", CallTarget::AllBuffered, {std::string(90, 'x')}});
+        }
+        auto refused = record.All<msg::Refused>(x);
+        ASSERT_FALSE(refused.empty()) << c.name;
+        EXPECT_EQ(refused[0].code, ErrorCode::LimitReached) << c.name;
+        EXPECT_THAT(refused[0].message, ::testing::HasSubstr(c.why)) << c.name;
+        if (c.limit != &ServerLimits::maxCachedEventsPerRoom) {
+            EXPECT_LE(bounded.CachedBytes(), c.value) << c.name;
+        }
+        // A refused call reached nobody, and a later joiner gets only what was kept.
+        EXPECT_EQ(record.All<msg::Called>(y).size(), static_cast<size_t>(kept - 1)) << c.name;
+        // The room logs its limit once, however often it is hit (small calls fill what is left).
+        for (int i = 0; i < 100; ++i) send(x, msg::Call{1, "SetSkin", CallTarget::AllBuffered, {i}});
+        send(x, msg::Instantiate{kViewsPerActor + 1, "Player", {}, {1, 0, 0, 0}, false});
+        int logged = 0;
+        for (const auto& entry : quiet.Entries()) logged += entry.text.find("reached a limit") != std::string::npos;
+        EXPECT_EQ(logged, 1) << c.name;
+        // The refused instantiation is taken back from its sender and reaches nobody else.
+        ASSERT_EQ(record.All<msg::ViewDestroyed>(x).size(), 1u) << c.name;
+        EXPECT_EQ(record.All<msg::ViewDestroyed>(x)[0].viewId, kViewsPerActor + 1) << c.name;
+        EXPECT_TRUE(record.All<msg::Instantiated>(y).empty()) << c.name;
+    }
+}
+
+TEST_F(CacheLimitTest, AReplacingCallStaysWithinTheLimitAndALeaverFreesItsShare) {
+    // Replacing calls never grow the cache, however many are sent.
+    for (int i = 0; i < 30000; ++i) Request(a, msg::Call{1, "SetSkin", CallTarget::AllBufferedReplace, {i}});
+    EXPECT_TRUE(out.All<msg::Refused>(a).empty());
+    const size_t one = server.CachedBytes();
+    EXPECT_LT(one, 64u);
+    EXPECT_GT(FillWith(b, "SetSkin", CallTarget::AllBuffered, 900), 100);
+    EXPECT_GT(server.CachedBytes(), 900u * 100);
+    server.Disconnect(b);
+    EXPECT_EQ(server.CachedBytes(), one);
+    server.Disconnect(a);
+    EXPECT_EQ(server.CachedBytes(), 0u);
+}
+
+TEST_F(ServerTest, BadMessagesAreCountedPerKindAndAConnectionThatKeepsSendingThemIsClosed) {
+    double now = 0;
+    ServerConfig config = Config();
+    config.clock = [&now] { return now; };
+    config.limits.maxBadMessages = 5;
+    Recorder record;
+    Log quiet;
+    quiet.SetOutputEnabled(false);
+    RoomServer counted(config, record, quiet);
+    const Bytes garbage{0x7f, 1, 2};
+    const ConnectionId c = counted.Connect("test");
+    auto lines = [&](const std::string& part) {
+        int found = 0;
+        for (const auto& entry : quiet.Entries()) found += entry.text.find(part) != std::string::npos;
+        return found;
+    };
+    // Five in one interval: one line in full, the rest counted when the next interval starts.
+    for (int i = 0; i < 5; ++i) counted.Receive(c, garbage.data(), garbage.size());
+    EXPECT_EQ(lines("an unknown message type 127"), 1);
+    now = 11;
+    counted.Receive(c, garbage.data(), garbage.size());
+    EXPECT_EQ(lines("Dropped 4 more malformed messages from connection 1 in 11.0 s."), 1);
+    EXPECT_EQ(lines("an unknown message type 127"), 2);
+    EXPECT_TRUE(record.closed.empty());
+    // Six in one interval close the connection, with its cause; nothing it sends counts after that.
+    for (int i = 0; i < 5; ++i) counted.Receive(c, garbage.data(), garbage.size());
+    EXPECT_EQ(record.closed[c], DisconnectCause::BadMessages);
+    EXPECT_EQ(lines("Closing connection 1: it sent 6 malformed, oversized or early messages within 10 s."), 1);
+    counted.Receive(c, garbage.data(), garbage.size());
+    counted.Disconnect(c);
+    EXPECT_EQ(lines("Dropped 5 more malformed messages"), 1);
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ bool NetworkClient::ConnectUsingSettings() {
         world_.GetLog().Warning("Already connected or connecting to the multiplayer service.");
         return false;
     }
-    if (settings_.serverHost.empty()) {
+    if (settings_.transportFactory) {
+        transport_ = settings_.transportFactory();
+    } else if (settings_.serverHost.empty()) {
         if (!settings_.inProcessServer) {
             ServerConfig config;
             const auto registry = world_.GetResources().Root() / "Network" / "Registry.json";
@@ -340,7 +342,18 @@ void NetworkClient::On(msg::RoomList& m) {
     Notify([&rooms](NetworkedComponent& c) { c.OnRoomListChanged(rooms); });
 }
 
+namespace {
+bool PossibleActor(int actor) { return actor > 0 && actor <= kMaxActorNumber; }
+}  // namespace
+
 void NetworkClient::On(msg::RoomJoined& m) {
+    const bool possible = PossibleActor(m.actor) && PossibleActor(m.master) &&
+                          std::all_of(m.players.begin(), m.players.end(),
+                                      [](const msg::PlayerRecord& p) { return PossibleActor(p.actor); });
+    if (!possible) {
+        world_.GetLog().Error("Dropped a room answer from the multiplayer service with an impossible actor number.");
+        return;
+    }
     pendingRoomRequest_ = false;
     inLobby_ = false;
     room_ = std::make_unique<NetworkRoom>();
@@ -392,6 +405,10 @@ void NetworkClient::On(msg::RoomLeft&) {
 
 void NetworkClient::On(msg::PlayerJoined& m) {
     if (!room_) return;
+    if (!PossibleActor(m.player.actor)) {
+        world_.GetLog().Error("Dropped a player from the multiplayer service with an impossible actor number.");
+        return;
+    }
     Player& p = room_->players_[m.player.actor];
     p.client_ = this;
     p.actor_ = m.player.actor;

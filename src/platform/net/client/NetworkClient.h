@@ -40,6 +40,8 @@ struct ConnectionSettings {
     std::string userId;                  // empty: the server makes one up
     float streamRate = 20.0f;            // stream updates per second of each controlled object
     float connectTimeoutSeconds = 5.0f;  // a room server silent this long counts as unreachable
+    // When set, makes the link in place of ENet or the in-process server (tests and fuzzing).
+    std::function<std::unique_ptr<ClientTransport>()> transportFactory;
 
     // A room server named by the environment variable GAME_ROOM_SERVER ("host" or "host:port"),
     // else the in-process server.

@@ -8,6 +8,10 @@
 
 namespace platform::net {
 
+namespace {
+constexpr double kStreamRestartSeconds = 2.0;
+}  // namespace
+
 NetworkView* NetworkClient::FindView(int viewId) const {
     auto it = views_.find(viewId);
     return it == views_.end() ? nullptr : it->second.Get();
@@ -201,17 +205,33 @@ void NetworkClient::On(msg::Synced& m) {
     double sentAt = 0;
     uint8_t count = 0;
     in(sentAt), in(count);
+    if (!in.Ok()) {
+        if (streamWarned_.insert(m.viewId).second) {
+            world_.GetLog().Error("Dropped a stream update for '" + view->name() + "': " + in.Error() + ".");
+        }
+        return;
+    }
     std::vector<NetworkSync*> syncs = view->gameObject().GetComponents<NetworkSync>();
-    if (!in.Ok() || count != syncs.size()) {
+    if (count != syncs.size()) {
         if (streamWarned_.insert(m.viewId).second) {
             world_.GetLog().Error("Dropped a stream update for '" + view->name() +
                                   "' that does not match its sync components.");
         }
         return;
     }
+    if (sentAt < 0) {
+        if (streamWarned_.insert(m.viewId).second) {
+            world_.GetLog().Error("Dropped a stream update for '" + view->name() + "' sent at a negative time.");
+        }
+        return;
+    }
+    // An update older than the last one is late and out of order, unless it is far older: then the
+    // last one was bogus (or the sender's clock started over) and the stream starts again from here,
+    // so that one bad time cannot stop a copy for good.
     const double last = view->lastStreamReceived_;
-    if (last >= 0 && sentAt <= last) return;  // late and out of order
-    const double interval = last < 0 ? 0.0 : sentAt - last;
+    const bool restart = last >= 0 && sentAt <= last;
+    if (restart && last - sentAt < kStreamRestartSeconds) return;
+    const double interval = last < 0 || restart ? 0.0 : sentAt - last;
     view->lastStreamReceived_ = sentAt;
     currentSender_ = m.sender;
     for (NetworkSync* sync : syncs) {

@@ -53,6 +53,15 @@ void Reader::operator()(Bytes& b) {
     pos_ += length;
 }
 
+void Reader::operator()(glm::quat& q) {
+    (*this)(q.x), (*this)(q.y), (*this)(q.z), (*this)(q.w);
+    if (!ok_) return;
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!std::isfinite(length) || length < 1e-6f) return Fail("a rotation that cannot be normalised");
+    // A unit rotation stays bit for bit as it was sent.
+    if (std::abs(length - 1.0f) > 1e-5f) q = glm::quat(q.w / length, q.x / length, q.y / length, q.z / length);
+}
+
 void Reader::operator()(Value& v) {
     uint8_t tag = 0;
     (*this)(tag);
@@ -72,7 +81,6 @@ void Reader::operator()(Value& v) {
         case 2: {
             float f = 0;
             (*this)(f);
-            if (ok_ && !std::isfinite(f)) Fail("a float argument that is not a finite number");
             v = f;
             break;
         }

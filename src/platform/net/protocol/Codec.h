@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <glm/glm.hpp>
@@ -81,8 +82,9 @@ public:
     void operator()(uint16_t& v) { Raw(v); }
     void operator()(uint32_t& v) { Raw(v); }
     void operator()(int32_t& v) { Raw(v); }
-    void operator()(float& v) { Raw(v); }
-    void operator()(double& v) { Raw(v); }
+    // Every number from the network is checked where it is read: no NaN or infinity gets past.
+    void operator()(float& v) { Finite(v); }
+    void operator()(double& v) { Finite(v); }
     template <class E>
     requires std::is_enum_v<E>
     void operator()(E& v) {
@@ -92,7 +94,8 @@ public:
     }
     void operator()(std::string& s);
     void operator()(glm::vec3& v) { (*this)(v.x), (*this)(v.y), (*this)(v.z); }
-    void operator()(glm::quat& q) { (*this)(q.x), (*this)(q.y), (*this)(q.z), (*this)(q.w); }
+    // A rotation arrives normalised, or the message fails.
+    void operator()(glm::quat& q);
     void operator()(Value& v);
     void operator()(Bytes& b);
     template <class T>
@@ -113,6 +116,11 @@ public:
     }
 
 private:
+    template <class T>
+    void Finite(T& v) {
+        Raw(v);
+        if (ok_ && !std::isfinite(v)) Fail("a number that is not finite");
+    }
     template <class T>
     void Raw(T& v) {
         if (!ok_) return;

@@ -124,6 +124,9 @@ struct Call {
         a(viewId), a(method), a(target), a(args);
     }
 };
+// A stream update's payload opens with the sender's clock (seconds, a double) and the number of
+// sync blocks that follow (a byte); the server checks the clock, the receivers read the rest.
+constexpr size_t kStreamHeaderBytes = 9;
 struct Sync {
     int32_t viewId = 0;
     Bytes payload;

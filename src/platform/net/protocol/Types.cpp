@@ -20,6 +20,8 @@ const char* DisconnectCauseName(DisconnectCause cause) {
             return "ServerFull";
         case DisconnectCause::Refused:
             return "Refused";
+        case DisconnectCause::BadMessages:
+            return "BadMessages";
     }
     return "Unknown";
 }
@@ -42,6 +44,8 @@ const char* ErrorCodeName(ErrorCode code) {
             return "NoMatchFound";
         case ErrorCode::NotAllowed:
             return "NotAllowed";
+        case ErrorCode::LimitReached:
+            return "LimitReached";
     }
     return "Unknown";
 }

@@ -29,7 +29,9 @@ enum class DisconnectCause : uint8_t {
     ProtocolMismatch,  // client and server speak different versions
     ServerFull,        // the server takes no more connections
     Refused,           // the server closed the connection (bad handshake)
+    BadMessages,       // the server closed the connection: it kept sending malformed messages
 };
+constexpr DisconnectCause kLastDisconnectCause = DisconnectCause::BadMessages;
 const char* DisconnectCauseName(DisconnectCause cause);
 
 // Why the server refused a request.
@@ -42,6 +44,7 @@ enum class ErrorCode : uint8_t {
     RoomClosed,
     NoMatchFound,  // join random found no open, visible room with space
     NotAllowed,    // the sender may not do this (not the owner, not the master)
+    LimitReached,  // the room, the sender's share of it or the server keeps no more buffered events
 };
 const char* ErrorCodeName(ErrorCode code);
 

@@ -1,6 +1,8 @@
 #include "platform/net/server/RoomServer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +12,11 @@ RoomServer::RoomServer(ServerConfig config, ServerOutput& output, Log& log)
     : config_(std::move(config)), output_(output), log_(log), random_(config_.randomSeed) {}
 
 RoomServer::~RoomServer() = default;
+
+double RoomServer::Now() const {
+    if (config_.clock) return config_.clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 std::string RoomServer::Describe(const Connection& c) const {
     std::string text = "connection " + std::to_string(c.id);
@@ -31,6 +38,7 @@ void RoomServer::Disconnect(ConnectionId id) {
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
     Connection& c = it->second;
+    for (size_t kind = 0; kind < kBadKinds; ++kind) ReportUnlogged(c, static_cast<BadKind>(kind));
     if (c.room) LeaveRoom(c);
     directory_.Leave(id);
     log_.Info("Connection " + std::to_string(id) + (c.userId.empty() ? "" : " (" + c.userId + ")") +
@@ -44,10 +52,11 @@ void RoomServer::Receive(ConnectionId id, const uint8_t* data, size_t size) {
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
     Connection& c = it->second;
+    if (c.closing) return;
     if (size > config_.limits.maxMessageBytes) {
-        log_.Error("Dropped a message of " + std::to_string(size) + " bytes from " + Describe(c) +
-                   ": larger than the limit of " + std::to_string(config_.limits.maxMessageBytes) +
-                   " bytes.");
+        NoteBad(c, BadKind::Oversized, LogLevel::Error,
+            "Dropped a message of " + std::to_string(size) + " bytes from " + Describe(c) +
+                ": larger than the limit of " + std::to_string(config_.limits.maxMessageBytes) + " bytes.");
         return;
     }
     if (size > 0 && data[0] == msg::TypeOf<msg::Sync, msg::ClientMessage>() && c.welcomed) {
@@ -58,11 +67,11 @@ void RoomServer::Receive(ConnectionId id, const uint8_t* data, size_t size) {
     std::string error;
     auto message = msg::Decode<msg::ClientMessage>(data, size, error);
     if (!message) {
-        log_.Error("Dropped a malformed message from " + Describe(c) + ": " + error + ".");
+        NoteBad(c, BadKind::Malformed, LogLevel::Error, "Dropped a malformed message from " + Describe(c) + ": " + error + ".");
         return;
     }
     if (!c.welcomed && !std::holds_alternative<msg::Hello>(*message)) {
-        log_.Error("Dropped a request from " + Describe(c) + " before its greeting.");
+        NoteBad(c, BadKind::BeforeGreeting, LogLevel::Error, "Dropped a request from " + Describe(c) + " before its greeting.");
         return;
     }
     std::visit([this, &c](auto& m) { Handle(c, m); }, *message);
@@ -84,8 +93,51 @@ void RoomServer::Broadcast(const Room& room, const SharedBytes& bytes, int excep
 }
 
 void RoomServer::Refuse(Connection& c, ErrorCode code, const std::string& message) {
-    log_.Warning("Refused a request of " + Describe(c) + ": " + message);
+    NoteBad(c, BadKind::Refused, LogLevel::Warning, "Refused a request of " + Describe(c) + ": " + message);
     Send(c.id, msg::Refused{code, message});
+}
+
+namespace {
+const char* BadKindName(int kind) {
+    static const char* const names[] = {"malformed messages", "oversized messages",
+                                        "requests before the greeting", "refused requests"};
+    return names[kind];
+}
+}  // namespace
+
+void RoomServer::NoteBad(Connection& c, BadKind kind, LogLevel level, const std::string& text) {
+    const auto& limits = config_.limits;
+    const double now = Now();
+    BadCount& count = c.bad[static_cast<size_t>(kind)];
+    if (count.since < 0 || now - count.since >= limits.badMessageIntervalSeconds) {
+        ReportUnlogged(c, kind);
+        count.since = now;
+        log_.Write(level, text);
+    } else {
+        ++count.unlogged;
+    }
+    if (kind == BadKind::Refused || c.closing) return;
+    if (c.faultsSince < 0 || now - c.faultsSince >= limits.badMessageIntervalSeconds) {
+        c.faultsSince = now;
+        c.faults = 0;
+    }
+    if (++c.faults > limits.maxBadMessages) {
+        c.closing = true;
+        log_.Warning("Closing " + Describe(c) + ": it sent " + std::to_string(c.faults) +
+                     " malformed, oversized or early messages within " +
+                     std::to_string(static_cast<int>(limits.badMessageIntervalSeconds)) + " s.");
+        output_.Close(c.id, DisconnectCause::BadMessages);
+    }
+}
+
+void RoomServer::ReportUnlogged(Connection& c, BadKind kind) {
+    BadCount& count = c.bad[static_cast<size_t>(kind)];
+    if (count.unlogged == 0) return;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", Now() - count.since);
+    log_.Warning("Dropped " + std::to_string(count.unlogged) + " more " + BadKindName(static_cast<int>(kind)) +
+                 " from " + Describe(c) + " in " + seconds + " s.");
+    count.unlogged = 0;
 }
 
 void RoomServer::Fail(Connection& c, msg::Operation operation, ErrorCode code, const std::string& message) {
@@ -218,7 +270,7 @@ void RoomServer::Handle(Connection& c, msg::CreateRoom& m) {
         return Fail(c, Operation::CreateRoom, ErrorCode::RoomNameTaken,
                     "A room named '" + m.name + "' exists.");
     }
-    auto room = std::make_unique<Room>();
+    auto room = std::make_unique<Room>(cachedBytesTotal_);
     room->name = m.name;
     room->lobby = c.lobby;
     room->maxPlayers = m.maxPlayers;
@@ -278,11 +330,27 @@ void RoomServer::Handle(Connection& c, msg::JoinRandom& m) {
     EnterRoom(c, *rooms_.at(candidates[pick(random_)]), m.properties, false);
 }
 
+std::string RoomServer::UniqueUserId(const Room& room, const std::string& userId, int actor) const {
+    const auto holds = [&room](const std::string& id) {
+        return std::any_of(room.actors.begin(), room.actors.end(),
+                           [&id](const auto& entry) { return entry.second.userId == id; });
+    };
+    if (!holds(userId)) return userId;
+    // Taken (a second device of one account, or someone posing): the newcomer plays under its own.
+    std::string unique = userId + "#" + std::to_string(actor);
+    while (holds(unique)) unique += "#";
+    return unique;
+}
+
 void RoomServer::EnterRoom(Connection& c, Room& room, msg::Properties& properties, bool created) {
     const int actor = room.nextActor++;
     Room::Actor entry;
     entry.connection = c.id;
-    entry.userId = c.userId;
+    entry.userId = UniqueUserId(room, c.userId, actor);
+    if (entry.userId != c.userId) {
+        log_.Warning(Describe(c) + " claims a user id that another player of room '" + room.name +
+                     "' holds; it plays there as '" + entry.userId + "'.");
+    }
     entry.properties = std::move(properties);
     room.actors.emplace(actor, std::move(entry));
     if (room.master == 0) room.master = actor;
@@ -301,7 +369,7 @@ void RoomServer::EnterRoom(Connection& c, Room& room, msg::Properties& propertie
     for (const auto& [number, a] : room.actors) joined.players.push_back(room.Record(number));
     Send(c.id, std::move(joined));
     // The joiner replays the room's history in the order it happened.
-    for (const auto& event : room.cache) SendShared(c.id, event.message);
+    for (const auto& event : room.Cache()) SendShared(c.id, event.message);
     Broadcast(room, Share(msg::PlayerJoined{room.Record(actor)}), actor);
     log_.Info(Describe(c) + " joined room '" + room.name + "' as actor " + std::to_string(actor) + " (" +
               std::to_string(room.actors.size()) + " players).");
@@ -322,15 +390,7 @@ void RoomServer::LeaveRoom(Connection& c) {
     room.actors.erase(actor);
     // The leaver's objects go on every client (each client destroys them on PlayerLeft), and so do
     // its buffered calls.
-    std::vector<int> owned;
-    for (const auto& [id, view] : room.views) {
-        if (view.owner == actor) owned.push_back(id);
-    }
-    for (int id : owned) room.views.erase(id);
-    std::erase_if(room.cache, [&](const Room::CachedEvent& e) {
-        if (e.instantiation) return room.views.count(e.viewId) == 0;
-        return e.sender == actor || (e.viewId >= kViewsPerActor && room.views.count(e.viewId) == 0);
-    });
+    room.ForgetActor(actor);
     log_.Info(Describe(c) + " left room '" + room.name + "' (actor " + std::to_string(actor) + ").");
     if (room.actors.empty()) {
         CloseRoomIfEmpty(room);
@@ -389,149 +449,6 @@ void RoomServer::Handle(Connection& c, msg::SetProperties& m) {
     }
     // The sender holds its new values already.
     Broadcast(*c.room, Share(msg::PropertiesChanged{c.actor, std::move(m.properties)}), c.actor);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Views, calls and streams
-
-void RoomServer::Handle(Connection& c, msg::Instantiate& m) {
-    if (!InRoom(c, "network instantiation")) return;
-    Room& room = *c.room;
-    if (!config_.registry.templates.count(m.templateName)) {
-        Refuse(c, ErrorCode::NotAllowed,
-               "The template '" + m.templateName.substr(0, 64) +
-                   "' is not registered for network instantiation.");
-        return;
-    }
-    if (m.viewId / kViewsPerActor != c.actor || m.viewId % kViewsPerActor == 0) {
-        Refuse(c, ErrorCode::NotAllowed,
-               "The view id " + std::to_string(m.viewId) + " is not actor " + std::to_string(c.actor) +
-                   "'s to allocate.");
-        return;
-    }
-    if (room.views.count(m.viewId)) {
-        Refuse(c, ErrorCode::InvalidRequest, "The view id " + std::to_string(m.viewId) + " is in use.");
-        return;
-    }
-    if (m.roomObject && room.master != c.actor) {
-        Refuse(c, ErrorCode::NotAllowed, "Only the master client instantiates room objects.");
-        return;
-    }
-    if (room.cache.size() >= config_.limits.maxCachedEventsPerRoom) {
-        Refuse(c, ErrorCode::InvalidRequest, "The room '" + room.name + "' holds too many objects.");
-        return;
-    }
-    const int owner = m.roomObject ? 0 : c.actor;
-    room.views.emplace(m.viewId, Room::View{owner, c.actor});
-    auto bytes = Share(msg::Instantiated{c.actor, m.viewId, m.templateName, m.position, m.rotation, owner});
-    room.cache.push_back(Room::CachedEvent{m.viewId, c.actor, true, {}, bytes});
-    Broadcast(room, bytes, c.actor);  // the sender made its copy already
-}
-
-void RoomServer::Handle(Connection& c, msg::DestroyView& m) {
-    if (!InRoom(c, "network destroy")) return;
-    Room& room = *c.room;
-    auto it = room.views.find(m.viewId);
-    if (it == room.views.end()) {
-        Refuse(c, ErrorCode::InvalidRequest,
-               "No network object has the view id " + std::to_string(m.viewId) + ".");
-        return;
-    }
-    if (!room.Controls(c.actor, it->second)) {
-        Refuse(c, ErrorCode::NotAllowed,
-               "Only the owner (or the master, for room objects) destroys view " + std::to_string(m.viewId) +
-                   ".");
-        return;
-    }
-    room.views.erase(it);
-    room.ForgetView(m.viewId);
-    Broadcast(room, Share(msg::ViewDestroyed{m.viewId}), c.actor);
-}
-
-void RoomServer::Handle(Connection& c, msg::Call& m) {
-    if (!InRoom(c, "remote call")) return;
-    Room& room = *c.room;
-    const auto& limits = config_.limits;
-    if (!config_.registry.methods.count(m.method)) {
-        Refuse(c, ErrorCode::NotAllowed,
-               "The method '" + m.method.substr(0, 64) + "' is not registered for remote calls.");
-        return;
-    }
-    if (m.args.size() > limits.maxCallArguments) {
-        Refuse(c, ErrorCode::InvalidRequest, "The call '" + m.method + "' has too many arguments.");
-        return;
-    }
-    for (const auto& arg : m.args) {
-        if (auto* text = std::get_if<std::string>(&arg); text && text->size() > limits.maxCallTextLength) {
-            Refuse(c, ErrorCode::InvalidRequest, "A text argument of '" + m.method + "' is too long.");
-            return;
-        }
-    }
-    if (m.viewId <= 0 || (m.viewId >= kViewsPerActor && !room.views.count(m.viewId))) {
-        Refuse(c, ErrorCode::InvalidRequest,
-               "The call '" + m.method + "' names the unknown view " + std::to_string(m.viewId) + ".");
-        return;
-    }
-    if (m.target != CallTarget::All && m.target != CallTarget::AllBuffered &&
-        m.target != CallTarget::AllBufferedReplace) {
-        Refuse(c, ErrorCode::InvalidRequest, "The call '" + m.method + "' has an unknown target.");
-        return;
-    }
-    auto bytes = Share(msg::Called{c.actor, m.viewId, m.method, std::move(m.args)});
-    if (m.target != CallTarget::All) {
-        if (m.target == CallTarget::AllBufferedReplace) room.ForgetCall(m.viewId, m.method);
-        if (room.cache.size() < limits.maxCachedEventsPerRoom) {
-            room.cache.push_back(Room::CachedEvent{m.viewId, c.actor, false, m.method, bytes});
-        } else if (!room.cacheFullWarned) {
-            room.cacheFullWarned = true;
-            log_.Warning("Room '" + room.name + "' keeps no more buffered calls: its cache is full.");
-        }
-    }
-    Broadcast(room, bytes);
-}
-
-void RoomServer::Handle(Connection& c, msg::Sync& m) {
-    const Bytes bytes = msg::Encode(msg::ClientMessage(std::move(m)));
-    RelayStream(c, bytes.data(), bytes.size());
-}
-
-void RoomServer::RelayStream(Connection& c, const uint8_t* data, size_t size) {
-    // Sync is [type][view id: 4][payload length: 2][payload]; Synced puts the sender after the type.
-    constexpr size_t kHeader = 1 + 4 + 2;
-    uint16_t length = 0;
-    int32_t viewId = 0;
-    if (size >= kHeader) {
-        std::memcpy(&viewId, data + 1, 4);
-        std::memcpy(&length, data + 5, 2);
-    }
-    if (size < kHeader || size != kHeader + length) {
-        log_.Error("Dropped a malformed message from " + Describe(c) +
-                   ": a stream update of the wrong length.");
-        return;
-    }
-    if (!c.room) return;  // streams race with leaving; nothing to answer
-    Room& room = *c.room;
-    if (length > config_.limits.maxSyncBytes) {
-        log_.Error("Dropped a stream update of " + Describe(c) + ": larger than " +
-                   std::to_string(config_.limits.maxSyncBytes) + " bytes.");
-        return;
-    }
-    auto it = room.views.find(viewId);
-    const bool sceneView = viewId > 0 && viewId < kViewsPerActor;
-    if (it == room.views.end() && !sceneView) return;  // destroyed while the update travelled
-    const bool controls =
-        it != room.views.end() ? room.Controls(c.actor, it->second) : c.actor == room.master;
-    if (!controls) {
-        log_.Error("Dropped a stream update of " + Describe(c) + " for view " + std::to_string(viewId) +
-                   ", which it does not control.");
-        return;
-    }
-    auto relayed = std::make_shared<Bytes>(size + 4);
-    (*relayed)[0] = msg::TypeOf<msg::Synced, msg::ServerMessage>();
-    const int32_t sender = c.actor;
-    std::memcpy(relayed->data() + 1, &sender, 4);
-    std::memcpy(relayed->data() + 5, data + 1, size - 1);
-    Broadcast(room, relayed, c.actor, Delivery::Unreliable);
 }
 
 }  // namespace platform::net

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <random>
@@ -35,17 +36,31 @@ public:
     const ServerConfig& Config() const { return config_; }
     size_t RoomCount() const { return rooms_.size(); }
     size_t ConnectionCount() const { return connections_.size(); }
+    // Bytes of instantiations and buffered calls kept for later joiners, over every room.
+    size_t CachedBytes() const { return cachedBytesTotal_; }
     Log& GetLog() { return log_; }
 
 private:
+    // Kinds of bad traffic, each logged once per interval with a count. Only the first three are
+    // faults that close a connection that keeps sending them; refused requests can come of races.
+    enum class BadKind { Malformed, Oversized, BeforeGreeting, Refused };
+    static constexpr size_t kBadKinds = 4;
+    struct BadCount {
+        double since = -1;  // start of the interval; -1 none yet
+        int unlogged = 0;   // seen in this interval after the one logged
+    };
     struct Connection {
         ConnectionId id = 0;
         std::string address;
         bool welcomed = false;
+        bool closing = false;  // closed for bad traffic: the rest it sends is ignored
         std::string userId;
         std::string lobby;  // the lobby last joined ("" the default); rooms are created in it
         Room* room = nullptr;
         int actor = 0;
+        std::array<BadCount, kBadKinds> bad;
+        double faultsSince = -1;
+        int faults = 0;
     };
 
     void Handle(Connection& c, msg::Hello& m);
@@ -69,6 +84,16 @@ private:
     void LeaveRoom(Connection& c);
     void CloseRoomIfEmpty(Room& room);
     void Publish(const Room& room) { directory_.Publish(room.Listing()); }
+
+    // Logs bad traffic (in full once per kind and interval, else counted) and closes a connection
+    // that keeps sending malformed messages.
+    void NoteBad(Connection& c, BadKind kind, LogLevel level, const std::string& text);
+    void ReportUnlogged(Connection& c, BadKind kind);
+    // The room's cache can take `bytes` more from the connection's actor (in place of `replaced`);
+    // else the room logs it once and the sender is refused with the reason.
+    bool CacheHasRoom(Connection& c, const Room& room, size_t bytes, const Room::CachedEvent* replaced);
+    std::string UniqueUserId(const Room& room, const std::string& userId, int actor) const;
+    double Now() const;
 
     // Validation helpers: each logs and refuses on failure.
     bool CheckName(Connection& c, const std::string& what, const std::string& name, bool allowEmpty);
@@ -95,6 +120,7 @@ private:
     Log& log_;
     std::unordered_map<ConnectionId, Connection> connections_;
     ConnectionId nextConnection_ = 1;
+    size_t cachedBytesTotal_ = 0;  // before the rooms, which count it down as they go
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     uint64_t nextRoomOrder_ = 1;
     LobbyDirectory directory_;

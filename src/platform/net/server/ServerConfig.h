@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -25,7 +26,30 @@ struct ServerLimits {
     size_t maxCallTextLength = 1024;
     // A room created with no limit (0) still stops here, so that one room cannot take the server.
     int maxActorsPerRoom = 256;
-    size_t maxCachedEventsPerRoom = 20000;  // instantiations and buffered calls kept for later joiners
+
+    // Instantiations and buffered calls kept for later joiners, bounded by count and bytes per room
+    // (what a later joiner downloads), by bytes per player (its share of its room) and by bytes over
+    // every room of the server.
+    size_t maxCachedEventsPerRoom = 20000;
+    size_t maxCachedBytesPerRoom = size_t{2} << 20;
+    size_t maxCachedBytesPerPlayer = size_t{1} << 20;
+    size_t maxCachedBytesTotal = size_t{256} << 20;
+
+    // Bad traffic: each kind of bad message is logged once per interval with a count, and a connection
+    // that sends more than maxBadMessages malformed ones within an interval is closed.
+    double badMessageIntervalSeconds = 10.0;
+    int maxBadMessages = 20;
+
+    // The transport's side (ENet): a peer that stops answering is dropped between peerTimeoutMinimumMs
+    // and peerTimeoutMs after the first message it left unanswered (a ping goes every pingIntervalMs),
+    // a connect not completed within halfOpenTimeoutMs is dropped, and one source address holds at most
+    // maxHalfOpenPerAddress connects that are not completed.
+    int peerTimeoutMs = 2000;
+    int peerTimeoutMinimumMs = 1000;
+    int pingIntervalMs = 500;
+    int halfOpenTimeoutMs = 1000;
+    int maxHalfOpenPerAddress = 32;
+    int maxConnections = 4000;
 };
 
 // The templates that may be network-instantiated and the methods that may be called remotely.
@@ -39,10 +63,19 @@ struct ServerConfig {
     ServerLimits limits;
     ServerRegistry registry;
     uint32_t randomSeed = 1;  // join random and made-up room names
+    // Seconds on a steady clock; tests set their own.
+    std::function<double()> clock;
 };
 
 // Reads a registry file: {"templates": ["Player", ...], "methods": ["SetSkin", ...]}. Errors are
 // logged and give false; `registry` is then left unchanged.
 bool LoadRegistry(const std::filesystem::path& file, ServerRegistry& registry, Log& log);
+
+// Reads limits from a JSON object whose keys are the field names of ServerLimits ("peerTimeoutMs":
+// 1500, ...); fields not named keep their values. Errors (an unknown key, a value of the wrong type or
+// below zero) are logged and give false; `limits` is then left unchanged.
+bool LoadLimits(const std::filesystem::path& file, ServerLimits& limits, Log& log);
+// The limits as LoadLimits reads them.
+std::string LimitsJson(const ServerLimits& limits);
 
 }  // namespace platform::net

@@ -2,13 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
-#include <unordered_map>
 
-#include "platform/log/Log.h"
-#include "platform/net/server/RoomServer.h"
+#include "platform/net/server/ServerOutput.h"
 #include "platform/net/transport/ClientTransport.h"
 
 typedef struct _ENetHost ENetHost;
@@ -24,6 +20,9 @@ constexpr uint8_t kChannelCount = 2;
 
 // Starts ENet once per process; false (with the reason in `error`) when the library cannot start.
 bool EnsureEnet(std::string& error);
+// A packet of the message, reliable or not; the channel each kind of delivery travels on.
+ENetPacket* MakePacket(const Bytes& message, Delivery delivery);
+uint8_t ChannelOf(Delivery delivery);
 
 // A client's ENet link to a room server at host:port.
 class EnetClientTransport : public ClientTransport {
@@ -48,45 +47,6 @@ private:
     std::chrono::milliseconds connectTimeout_;
     std::chrono::steady_clock::time_point connectDeadline_;
     std::vector<Event> early_;  // failures found while connecting, reported at the next poll
-};
-
-// The room server core served over ENet. Runs on the thread that calls Service.
-class EnetServerHost : private ServerOutput {
-public:
-    EnetServerHost(ServerConfig config, Log& log);
-    ~EnetServerHost() override;
-
-    // Binds to address:port (port 0 picks a free one); false after logging when that fails.
-    bool Start(const std::string& address, uint16_t port, size_t maxConnections = 4000);
-    uint16_t Port() const { return port_; }
-    // Waits up to `timeoutMs` for traffic, handles everything that arrived and flushes the answers.
-    void Service(int timeoutMs);
-    // Serves in ticks until `keepRunning` says no: each tick handles everything that arrived since the
-    // last one and sends the answers together, so that each peer gets one datagram per tick rather
-    // than one per message, and the thread wakes once per tick rather than once per packet.
-    void Run(const std::function<bool()>& keepRunning, std::chrono::microseconds tick = kDefaultTick,
-             const std::function<void()>& afterTick = {});
-    static constexpr std::chrono::microseconds kDefaultTick{2000};
-    // Tells every client the server stops, and gives the notices a moment to leave.
-    void Shutdown();
-
-    RoomServer& Core() { return core_; }
-
-private:
-    void Send(ConnectionId connection, const SharedBytes& message, Delivery delivery) override;
-    void Close(ConnectionId connection, DisconnectCause cause) override;
-    void EndOfBatch() override;
-    void HandleEvent(void* event);
-
-    Log& log_;
-    RoomServer core_;
-    ENetHost* host_ = nullptr;
-    uint16_t port_ = 0;
-    std::unordered_map<ConnectionId, ENetPeer*> peers_;
-    // One packet per message and batch, shared by every peer it goes to.
-    SharedBytes lastMessage_;  // held, so that its address cannot be reused by a newer message
-    Delivery lastDelivery_ = Delivery::Reliable;
-    ENetPacket* lastPacket_ = nullptr;
 };
 
 }  // namespace platform::net
