@@ -288,15 +288,19 @@ OnlineServer::Answer OnlineServer::Serve(Kind kind, const httplib::Request& http
             }
         }
         if (!reply.Ok()) return Refused(reply.error, reply.message, http);
-        if (IsSignIn(kind)) return SignedIn(request, reply.playerId);
+        if (IsSignIn(kind)) return SignedIn(request, reply);
 
         Answer answer;
+        if (kind == Kind::Load || kind == Kind::Save || kind == Kind::ListKeys)
+            answer.body["revision"] = reply.revision;
         if (kind == Kind::Load) {
             nlohmann::json values = nlohmann::json::object();
             for (const auto& [key, value] : reply.values) values[key] = wire::EncodeValue(value);
             answer.body["values"] = std::move(values);
         } else if (kind == Kind::ListKeys) {
             answer.body["keys"] = reply.keys;
+        } else if (kind == Kind::Save && !reply.superseded.empty()) {
+            answer.body["superseded"] = reply.superseded;
         }
         return answer;
     } catch (const platform::StoreError& e) {
@@ -304,13 +308,17 @@ OnlineServer::Answer OnlineServer::Serve(Kind kind, const httplib::Request& http
     }
 }
 
-OnlineServer::Answer OnlineServer::SignedIn(const BackendRequest& request, const std::string& playerId) {
+OnlineServer::Answer OnlineServer::SignedIn(const BackendRequest& request, const BackendReply& reply) {
+    const std::string& playerId = reply.playerId;
     const std::string token = platform::DeviceSecrets::RandomHex(kSessionTokenBytes);
     StoredSession session{playerId, request.environment, Now() + settings_.sessionSeconds};
     stores_->Acquire()->CreateSession(platform::DeviceSecrets::Sha256Hex(token), session);
     SweepSessions();
     Answer answer;
-    answer.body = {{"playerId", playerId}, {"sessionToken", token}, {"expiresAt", session.expiresAt}};
+    answer.body = {{"playerId", playerId},
+                   {"sessionToken", token},
+                   {"expiresAt", session.expiresAt},
+                   {"revision", reply.revision}};
     return answer;
 }
 

@@ -32,8 +32,8 @@ struct ServerSettings {
     std::string database = "onlineserver.db";
     std::string certificateFile;  // both set: HTTPS
     std::string keyFile;
-    std::string googleSettingsFile;  // the sign-in settings (client id, issuer, key set address)
-    int threads = 32;  // connections served at once
+    std::string googleSettingsFile;      // the sign-in settings (client id, issuer, key set address)
+    int threads = 32;                    // connections served at once
     int64_t sessionSeconds = 24 * 3600;  // renewed when used in its second half
     size_t maxBodyBytes = 8 * 1024 * 1024;
     platform::CloudQuota quota{64, 1000, platform::CloudLimits::kMaxValueBytes};
@@ -76,7 +76,7 @@ private:
     std::optional<platform::StoredSession> SessionOf(const httplib::Request& http, std::string& tokenHash);
     std::optional<platform::VerifiedIdentity> Verify(const platform::BackendRequest& request,
                                                      std::string& error);
-    Answer SignedIn(const platform::BackendRequest& request, const std::string& playerId);
+    Answer SignedIn(const platform::BackendRequest& request, const platform::BackendReply& reply);
     Answer Refused(platform::OnlineError error, const std::string& message, const httplib::Request& http);
     // A caller over its share of requests: HTTP 429, worth trying again shortly.
     Answer TooMany(const std::string& message, const httplib::Request& http);

@@ -49,6 +49,10 @@ CREATE TABLE sessions (
 );
 CREATE INDEX sessions_by_expiry ON sessions (expires_at);
 )sql",
+    R"sql(
+ALTER TABLE accounts ADD COLUMN revision BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE cloud_values ADD COLUMN revision BIGINT NOT NULL DEFAULT 0;
+)sql",
 };
 static_assert(std::size(kMigrations) == PostgresStore::kSchemaVersion);
 
@@ -246,8 +250,10 @@ LinkOutcome PostgresStore::LinkIdentity(const std::string& environment, const st
     return outcome == LinkOutcome::Linked ? LinkOutcome::AlreadyLinkedHere : outcome;
 }
 
-bool PostgresStore::PlayerExists(const std::string& playerId) {
-    return Rows(Exec("SELECT 1 FROM accounts WHERE player_id = $1", {playerId})) > 0;
+std::optional<int64_t> PostgresStore::PlayerRevision(const std::string& playerId) {
+    auto found = Exec("SELECT revision FROM accounts WHERE player_id = $1", {playerId});
+    if (Rows(found) == 0) return std::nullopt;
+    return std::stoll(Text(found, 0, 0));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,23 +270,48 @@ std::map<std::string, std::string> PostgresStore::Load(const std::string& player
     return values;
 }
 
-bool PostgresStore::Save(const std::string& playerId,
-                         const std::vector<std::pair<std::string, std::string>>& entries, size_t maxKeys) {
+platform::SaveOutcome PostgresStore::Save(const std::string& playerId,
+                                          const std::vector<platform::StoreEntry>& entries, size_t maxKeys) {
     Transaction transaction(*this);
+    platform::SaveOutcome outcome;
+    // The player's row is locked until the end: saves of one player, on any server, take turns.
+    auto current = Exec("SELECT revision FROM accounts WHERE player_id = $1 FOR UPDATE", {playerId});
+    if (Rows(current) > 0) outcome.revision = std::stoll(Text(current, 0, 0));
+    const int64_t revision = outcome.revision + 1;
     const int64_t now = Now();
-    for (const auto& [key, value] : entries) {
+    bool wrote = false;
+    for (const auto& entry : entries) {
+        if (entry.base) {
+            // The revision as text: in the binary result, text comes as its bytes.
+            auto stored =
+                Exec("SELECT value, revision::text FROM cloud_values WHERE player_id = $1 AND key = $2",
+                     {playerId, entry.key}, /*binaryResult=*/true);
+            if (Rows(stored) > 0) {
+                const int64_t storedRevision = std::stoll(Text(stored, 0, 1));
+                if (!platform::KeptEntryStands(entry, Text(stored, 0, 0), storedRevision)) {
+                    outcome.superseded.push_back(entry.key);
+                    continue;
+                }
+            }
+        }
         Exec(
-            "INSERT INTO cloud_values (player_id, key, value, updated_at) VALUES ($1, $2, $3, $4) "
+            "INSERT INTO cloud_values (player_id, key, value, updated_at, revision) VALUES ($1, $2, $3, $4, "
+            "$5) "
             "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_at = "
-            "excluded.updated_at",
-            {playerId, key, Param::Bytes(value), now});
+            "excluded.updated_at, revision = excluded.revision",
+            {playerId, entry.key, Param::Bytes(entry.value), now, revision});
+        wrote = true;
     }
     if (maxKeys > 0) {
         auto count = Exec("SELECT COUNT(*) FROM cloud_values WHERE player_id = $1", {playerId});
-        if (std::stoull(Text(count, 0, 0)) > maxKeys) return false;  // rolled back
+        if (std::stoull(Text(count, 0, 0)) > maxKeys) return {false, outcome.revision, {}};  // rolled back
+    }
+    if (wrote) {
+        Exec("UPDATE accounts SET revision = $1 WHERE player_id = $2", {revision, playerId});
+        outcome.revision = revision;
     }
     transaction.Commit();
-    return true;
+    return outcome;
 }
 
 std::vector<std::string> PostgresStore::ListKeys(const std::string& playerId) {

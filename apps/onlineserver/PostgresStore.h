@@ -14,7 +14,7 @@ struct pg_result;
 // connection that broke is opened again by the next call.
 class PostgresStore : public platform::AccountStore {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Connects with a libpq connection URI ("postgresql://user@host:port/database"). Throws
     // StoreError (Unavailable) when the server cannot be reached.
@@ -35,12 +35,12 @@ public:
                                            const std::string& subject) override;
     platform::LinkOutcome LinkIdentity(const std::string& environment, const std::string& provider,
                                        const std::string& subject, const std::string& playerId) override;
-    bool PlayerExists(const std::string& playerId) override;
+    std::optional<int64_t> PlayerRevision(const std::string& playerId) override;
 
     std::map<std::string, std::string> Load(const std::string& playerId,
                                             const std::vector<std::string>& keys) override;
-    bool Save(const std::string& playerId, const std::vector<std::pair<std::string, std::string>>& entries,
-              size_t maxKeys) override;
+    platform::SaveOutcome Save(const std::string& playerId, const std::vector<platform::StoreEntry>& entries,
+                               size_t maxKeys) override;
     std::vector<std::string> ListKeys(const std::string& playerId) override;
 
     void CreateSession(const std::string& tokenHash, const platform::StoredSession& session) override;

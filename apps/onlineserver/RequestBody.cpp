@@ -32,6 +32,35 @@ std::optional<std::string> ReadKeys(const nlohmann::json& body, platform::Backen
     return std::nullopt;
 }
 
+// The revisions a kept save was made against, and its keys that hold a best.
+std::optional<std::string> ReadReplayConditions(const nlohmann::json& body,
+                                                platform::BackendRequest& request) {
+    auto saved = [&](const std::string& key) {
+        for (const auto& entry : request.entries) {
+            if (entry.first == key) return true;
+        }
+        return false;
+    };
+    if (auto base = body.find("base"); base != body.end()) {
+        if (!base->is_object()) return "\"base\" must be an object of keys and revisions.";
+        for (const auto& [key, revision] : base->items()) {
+            if (!revision.is_number_integer() || revision.get<int64_t>() < 0)
+                return "A revision in \"base\" must be a whole number, 0 or more.";
+            if (!saved(key)) return "\"base\" names a key that is not saved.";
+            request.bases[key] = revision.get<int64_t>();
+        }
+    }
+    if (auto best = body.find("best"); best != body.end()) {
+        if (!best->is_array()) return "\"best\" must be a list of keys.";
+        for (const auto& key : *best) {
+            if (!key.is_string() || !saved(key.get<std::string>()))
+                return "\"best\" must list keys that are saved.";
+            request.bestKeys.insert(key.get<std::string>());
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadEntries(const nlohmann::json& body, platform::BackendRequest& request) {
     auto it = body.find("entries");
     if (it == body.end() || !it->is_object()) return "\"entries\" must be an object of keys and values.";
@@ -44,7 +73,7 @@ std::optional<std::string> ReadEntries(const nlohmann::json& body, platform::Bac
         if (!text) return "The value of a key must be text, true or false.";
         request.entries.emplace_back(key, platform::CloudValue(std::move(*text)));
     }
-    return std::nullopt;
+    return ReadReplayConditions(body, request);
 }
 
 }  // namespace

@@ -114,4 +114,6 @@ private:
     void StripGhost(platform::GameObject& ghost);
     static void DestroyEmptyChildren(platform::Transform& parent);
     void TakeDroppedUnit(InventorySlot1& slot, bool hidePopup);
+    // Takes `dropped` out of the room when it is a network object that no slot here holds any more.
+    void ReleaseFromTheRoom(Item1& dropped);
 };

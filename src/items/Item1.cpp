@@ -2,8 +2,11 @@
 
 #include "items/IItemCarrier.h"
 #include "items/Inventory1.h"
+#include "items/ItemDrop.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "waves/director/RoomCache.h"
 
 using namespace platform;
 
@@ -39,6 +42,10 @@ void Item1::Interact(GameObject& go) {
     if (inventory->IsInventoryFull(*this)) return;
 
     Debug::Log("Interacing ITEM");
+    if (IsKeptByTheRoom(gameObject())) {
+        TakeFromTheRoom(*inventory);
+        return;
+    }
     if (!inventory->AddMaterial(*this)) return;
 
     // A local copy of a networked template has a view that was never given an id: it hides here only.
@@ -53,6 +60,22 @@ void Item1::Interact(GameObject& go) {
     gameObject().SetActive(false);
 }
 
+// The room keeps a network object for later joiners for as long as it exists, so a picked-up one
+// must not stay behind hidden: the hotbar carries a local copy, and the object leaves the room, removed
+// by its owner (here, or on its owner's client when "UpdateGO" arrives there).
+void Item1::TakeFromTheRoom(Inventory1& inventory) {
+    GameObject* carried = CarriedCopyOf(world(), *this);
+    if (!carried) return;  // logged; the item stays where it is
+    if (!inventory.AddMaterial(*carried->GetComponent<Item1>())) {
+        world().Destroy(carried);
+        return;
+    }
+    gameObject().SetActive(false);  // at once: it cannot be taken twice here
+    if (RemoveFromRoom(gameObject())) return;
+    Debug::Log("Hiding gun1");
+    view->RPC("UpdateGO", net::CallTarget::All, false);
+}
+
 void Item1::EnableGO(bool enable) {
     if (!view) {
         Debug::LogError("'" + gameObject().GetName() + "' has no network view; UpdateGO not sent.");
@@ -64,4 +87,6 @@ void Item1::EnableGO(bool enable) {
 void Item1::UpdateGO(bool enable) {
     Debug::Log("Hiding gun2");
     gameObject().SetActive(enable);
+    // Another player took it and carries a copy of its own.
+    if (!enable && IsKeptByTheRoom(gameObject()) && view && view->IsMine()) RemoveFromRoom(gameObject());
 }

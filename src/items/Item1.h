@@ -14,6 +14,8 @@
 // The item record on every object that can be picked up, carried, crafted, smelted or placed. Items of
 // one kind share an `id`; inventories stack, count and look items up by it. Resources, buildings and
 // enemies derive from it (derived steps call the base Awake and Start first).
+class Inventory1;
+
 class Item1 : public platform::net::NetworkedComponent, public IInteractable {
 public:
     // One material line of a recipe: the material's template (or any item with its id) and units.
@@ -44,13 +46,18 @@ public:
     void Awake() override;
     void Start() override;
     // Picks the item up into the interactor's hotbar and hides it (on every client when it has a view).
+    // A network-instantiated item is carried as a local copy and leaves the room.
     void Interact(platform::GameObject& go) override;
 
     // Sends "UpdateGO" with `enable` to every client.
     void EnableGO(bool enable);
-    // Receiver of "UpdateGO": shows or hides this object on this client.
+    // Receiver of "UpdateGO": shows or hides this object on this client; hidden, a network-instantiated
+    // item of this client leaves the room.
     void UpdateGO(bool enable);
 
     // Units that one pickup of this item brings: its `amount` when it stacks, else one.
     int UnitsPerPickup() const { return canBeStacked ? amount : 1; }
+
+private:
+    void TakeFromTheRoom(Inventory1& inventory);
 };

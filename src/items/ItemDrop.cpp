@@ -33,8 +33,6 @@ void CarryStateOver(const Item1& dropped, GameObject& made, bool forRoom) {
     const auto* oldTurret = dropped.GetComponent<Turret>();
     auto* newTurret = made.GetComponent<Turret>();
     if (oldTurret && newTurret) {
-        Debug::Log("inside");
-        Debug::Log("Current health: " + FormatFloat(oldTurret->currentHealth));
         if (forRoom) {
             newTurret->SavePreviousHealth(oldTurret->currentHealth);
         } else {
@@ -60,8 +58,27 @@ GameObject* DropCopyOf(World& world, const Item1& dropped, int units, const glm:
         Debug::LogError("'" + dropped.id + "' could not be made again from '" + entry->TemplateName() + "'.");
         return nullptr;
     }
+    if (const auto* turret = dropped.GetComponent<Turret>()) {
+        Debug::Log("inside");
+        Debug::Log("Current health: " + FormatFloat(turret->currentHealth));
+    }
     // Worth what left the slot, whatever a pickup of the template brings.
     if (auto* copy = made->GetComponent<Item1>()) copy->amount = units;
     CarryStateOver(dropped, *made, forRoom);
+    return made;
+}
+
+GameObject* CarriedCopyOf(World& world, const Item1& item) {
+    const std::string& templateName = item.gameObject().TemplateName();
+    GameObject* made = templateName.empty() ? nullptr : world.Instantiate(templateName, kCarriedParking);
+    if (!made || !made->GetComponent<Item1>()) {
+        Debug::LogError("'" + item.gameObject().GetName() + "' could not be carried: its template '" +
+                        templateName + "' makes no item.");
+        if (made) world.Destroy(made);
+        return nullptr;
+    }
+    made->SetActive(false);
+    made->GetComponent<Item1>()->amount = item.amount;
+    CarryStateOver(item, *made, false);
     return made;
 }

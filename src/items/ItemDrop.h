@@ -18,3 +18,11 @@ bool DropsForTheRoom(const Item1& item);
 // item cannot be made again.
 platform::GameObject* DropCopyOf(platform::World& world, const Item1& dropped, int units, const glm::vec3& at,
                                  bool forRoom);
+
+// Where carried copies wait, hidden, out of the play area.
+inline constexpr glm::vec3 kCarriedParking{100.0f, 100.0f, 100.0f};
+
+// A hidden copy of `item`, on this client only, made from the template `item` was made from and
+// holding what it holds (its units, tool level, drink level and turret health): what a hotbar carries
+// in place of an object of the room. nullptr (logged) when the template cannot be made.
+platform::GameObject* CarriedCopyOf(platform::World& world, const Item1& item);

@@ -21,6 +21,8 @@ void CloudSave::Awake() {
     }
     instance.Reset(this);
     world().DontDestroyOnLoad(&gameObject());
+    // A best wave kept on a device while offline must not lower a better one reached elsewhere.
+    Services().MarkKeyAsBest("MaxWave");
     RegisterMethod("IncreaseLevel", &CloudSave::IncreaseLevel);
     RegisterMethod("GetLevel", &CloudSave::GetLevel);
     RegisterMethod("SaveTest", &CloudSave::SaveTest);

@@ -1,5 +1,7 @@
 #include "persistence/UGSInitialization.h"
 
+#include <optional>
+
 #include "identity/signin/UI_ConnectSocial_Logic.h"
 #include "platform/async/Owned.h"
 #include "platform/core/GameObject.h"
@@ -54,8 +56,18 @@ void UGSInitialization::SignInAnonymously() {
 }
 
 namespace {
-bool SavedProgressIsTheCause(platform::OnlineError error) {
-    return error == platform::OnlineError::StorageDamaged || error == platform::OnlineError::PlayerMissing;
+// The failures the player must be told of: pressing again cannot help while the saved progress is the
+// cause, and an online server that cannot be reached looks like a button that does nothing.
+std::optional<std::string> ShownReason(const platform::OnlineServicesException& e) {
+    switch (e.Error()) {
+        case platform::OnlineError::StorageDamaged:
+        case platform::OnlineError::PlayerMissing:
+            return std::string(e.what());
+        case platform::OnlineError::Unreachable:
+            return std::string(e.what()) + " Check the connection and press again.";
+        default:
+            return std::nullopt;
+    }
 }
 }  // namespace
 
@@ -65,8 +77,9 @@ platform::Task<void> UGSInitialization::SignInAnonymouslyAsync() {
         if (platform::Text* label = statusText.Get()) label->text.clear();
         UI_ConnectSocial_Logic::ShowAfterSignIn(world());
     } catch (const platform::OnlineServicesException& e) {
-        if (!SavedProgressIsTheCause(e.Error())) co_return;
+        const auto reason = ShownReason(e);
+        if (!reason) co_return;
         platform::Debug::LogError(std::string("Guest sign-in failed: ") + e.what());
-        if (platform::Text* label = statusText.Get()) label->text = e.what();
+        if (platform::Text* label = statusText.Get()) label->text = *reason;
     }
 }

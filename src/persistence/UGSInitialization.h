@@ -13,8 +13,8 @@ class Text;
 // hooks the authentication events, and carries the anonymous sign-in of the sign-in screen's button.
 class UGSInitialization : public platform::Component {
 public:
-    // The sign-in screen's status label: where a guest sign-in that the device's saved progress keeps
-    // from working says why.
+    // The sign-in screen's status label: where a guest sign-in that the device's saved progress or an
+    // unreachable online server keeps from working says why.
     platform::Ref<platform::Text> statusText;
 
     void Awake() override;
@@ -26,8 +26,8 @@ public:
     void SignInAnonymously();
     // Signs in anonymously, then shows the connect-social screen. An authentication failure or a
     // failed request ends it silently, so the button can simply be pressed again; but when the saved
-    // progress on the device is the cause (damaged, or missing its player), the reason is logged and
-    // shown in the status label, since pressing again would not help.
+    // progress on the device is the cause (damaged, or missing its player), or the online server
+    // cannot be reached, the reason is logged once and shown in the status label.
     platform::Task<void> SignInAnonymouslyAsync();
 
 private:

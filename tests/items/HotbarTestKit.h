@@ -98,6 +98,36 @@ protected:
 
         scope = std::make_unique<World::Scope>(W());
         World& w = W();
+        const Player own = Furnish(0);
+        player = own.object;
+        carrier = own.carrier;
+        hotbar = own.hotbar;
+        vitals = player->AddComponent<HungerSystem>();
+        vitals->SetEnabled(false);  // no ticking: only what the hotbar feeds changes the values
+        vitals->MaxHealth = std::make_shared<Stat<float>>();
+        vitals->MaxHealth->SetBaseStat(100.0f);
+        vitals->health = vitals->hunger = vitals->thrist = 50.0f;
+        GameObject* hud = w.CreateGameObject("HUD");
+        panel = hud->AddComponent<GlobalItemDescription>();
+        panel->canBuildMaterial = Material::Create("CanBuild");
+        panel->cantBuildMaterial = Material::Create("CantBuild");
+        popup = w.CreateGameObject("Popup", &player->transform());
+        panel->mobileDropConsumeUI = popup;
+        Step();
+        carrier->refreshes.clear();
+    }
+    void TearDown() override { scope.reset(); }
+
+    struct Player {
+        GameObject* object = nullptr;
+        TestCarrier* carrier = nullptr;
+        Inventory1* hotbar = nullptr;
+    };
+    // Device i's scene: the ground, the main camera, the catalogue and a player at the origin with its
+    // 6-slot hotbar.
+    Player Furnish(int i) {
+        World& w = W(i);
+        World::Scope inside(w);
         RegisterSlotTemplates(w);
         GameObject* ground = w.CreateGameObject("Ground");
         ground->AddComponent<BoxCollider>(glm::vec3(100.0f, 0.01f, 100.0f), glm::vec3(0.0f, -0.005f, 0.0f));
@@ -110,28 +140,15 @@ protected:
         for (const char* name : {"Stone", "Bottle", "Pickaxe", "Turret"})
             catalogue->items.emplace_back(w.Prototype(name));
 
-        player = w.CreateGameObject("Player");
-        carrier = player->AddComponent<TestCarrier>();
-        vitals = player->AddComponent<HungerSystem>();
-        vitals->SetEnabled(false);  // no ticking: only what the hotbar feeds changes the values
-        vitals->MaxHealth = std::make_shared<Stat<float>>();
-        vitals->MaxHealth->SetBaseStat(100.0f);
-        vitals->health = vitals->hunger = vitals->thrist = 50.0f;
-        hotbar = MakeInventory(w, nullptr, 6, "Hotbar");
-        hotbar->canUseScroll = true;
-        hotbar->player = &player->transform();
-        carrier->hotbar = hotbar;
-
-        GameObject* hud = w.CreateGameObject("HUD");
-        panel = hud->AddComponent<GlobalItemDescription>();
-        panel->canBuildMaterial = Material::Create("CanBuild");
-        panel->cantBuildMaterial = Material::Create("CantBuild");
-        popup = w.CreateGameObject("Popup", &player->transform());
-        panel->mobileDropConsumeUI = popup;
-        Step();
-        carrier->refreshes.clear();
+        Player made;
+        made.object = w.CreateGameObject("Player");
+        made.carrier = made.object->AddComponent<TestCarrier>();
+        made.hotbar = MakeInventory(w, nullptr, 6, "Hotbar");
+        made.hotbar->canUseScroll = true;
+        made.hotbar->player = &made.object->transform();
+        made.carrier->hotbar = made.hotbar;
+        return made;
     }
-    void TearDown() override { scope.reset(); }
 
     World& W(int i = 0) { return room->World(i); }
     Input& input() { return W().GetService<Input>(); }

@@ -5,7 +5,9 @@
 #include "persistence/UGSInitialization.h"
 #include "platform/data/Files.h"
 #include "platform/ui/Graphic.h"
+#include "support/FreePort.h"
 #include "support/LogMatchers.h"
+#include "support/RealTimeWait.h"
 
 using namespace platform;
 using test_support::HasLogContaining;
@@ -65,6 +67,30 @@ TEST_F(GuestSignInErrorTest, LostPlayerIsShownOnceAndTheNextPressStartsANewOne) 
     PressGuest(startUp);
     EXPECT_TRUE(world.GetService<OnlineServices>().IsSignedIn());
     EXPECT_EQ(Status(startUp), "");
+}
+
+TEST_F(GuestSignInErrorTest, UnreachableServerIsShownAndLoggedOncePerPress) {
+    const std::string address = "http://127.0.0.1:" + std::to_string(test_support::FreeLoopbackPort());
+    world.GetService<OnlineServices>().SetServiceUrl(address);
+    auto* startUp = StartUp();
+    auto reasonsLogged = [&] {
+        size_t count = 0;
+        for (const auto& entry : log().Entries())
+            count += entry.text.find("cannot be reached") != std::string::npos;
+        return count;
+    };
+    for (size_t press = 1; press <= 2; ++press) {
+        SCOPED_TRACE("press " + std::to_string(press));
+        startUp->statusText.Get()->text.clear();
+        ASSERT_TRUE(startUp->CallMethod("SignInAnonymously"));
+        ASSERT_TRUE(test_support::StepUntilReal(
+            world, [&] { return !Status(startUp).empty(); }, 15.0));
+        EXPECT_THAT(Status(startUp), HasSubstr("The online server at " + address + " cannot be reached"));
+        EXPECT_THAT(Status(startUp), HasSubstr("press again"));
+        EXPECT_EQ(reasonsLogged(), press);
+        EXPECT_FALSE(world.GetService<OnlineServices>().IsSignedIn());
+    }
+    EXPECT_THAT(log(), HasLogContaining(LogLevel::Error, "Guest sign-in failed: The online server at"));
 }
 
 }  // namespace

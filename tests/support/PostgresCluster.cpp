@@ -1,14 +1,13 @@
 #include "support/PostgresCluster.h"
 
-#include <arpa/inet.h>
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "support/FreePort.h"
 
 namespace test_support {
 
@@ -16,21 +15,6 @@ namespace {
 
 // Where Debian's postgresql package puts the server's programs, one folder per major version.
 const char* const kServerRoot = "/usr/lib/postgresql";
-
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (fd >= 0) ::close(fd);
-    return port;
-}
 
 std::string Tail(const std::filesystem::path& log) {
     std::ifstream in(log);
@@ -75,7 +59,7 @@ PostgresCluster::PostgresCluster(Options options) {
     }
     folder_ = pattern;
     HandOver(folder_, user_);
-    port_ = FreePort();
+    port_ = FreeLoopbackPort();
     const auto data = (folder_ / "data").string();
     if (!Run("initdb", {"-D", data, "-U", "game", "--auth=trust", "-E", "UTF8", "--locale=C", "--no-sync"})) {
         problem_ = "initdb failed:\n" + Tail(folder_ / "log");

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/async/Owned.h"
 #include "platform/online/OnlineServices.h"
 
+#include "persistence/CloudIdList.h"
 #include "persistence/CloudKeys.h"
 #include "persistence/CloudSave.h"
 #include "platform/core/World.h"
@@ -105,26 +105,6 @@ platform::Task<void> BuyingConsumables::GrantQueued() {
     granting_ = false;
 }
 
-namespace {
-
-// The granted transaction ids saved in the cloud; text that does not read is logged and counts as none.
-std::vector<std::string> ReadGranted(const std::map<std::string, std::string>& stored) {
-    std::vector<std::string> granted;
-    auto it = stored.find(BuyingConsumables::kGrantedTransactionsKey);
-    if (it == stored.end()) return granted;
-    const nlohmann::json list = nlohmann::json::parse(it->second, nullptr, false);
-    if (!list.is_array()) {
-        platform::Debug::LogError("The saved purchase record is damaged; it starts again.");
-        return granted;
-    }
-    for (const auto& entry : list) {
-        if (entry.is_string()) granted.push_back(entry.get<std::string>());
-    }
-    return granted;
-}
-
-}  // namespace
-
 platform::Task<void> BuyingConsumables::Save(platform::Product product, Grant grant) {
     IAPsTracker* tracker = iaptracker.Get();
     if (!tracker) throw std::runtime_error("there is no purchase tracker to hold it");
@@ -132,7 +112,8 @@ platform::Task<void> BuyingConsumables::Save(platform::Product product, Grant gr
     // What the cloud holds is what the grant adds to, whether or not the restore has loaded yet.
     std::set<std::string> keys{grant.cloudKey, kGrantedTransactionsKey};
     const std::map<std::string, std::string> stored = co_await services.LoadAsync(std::move(keys));
-    std::vector<std::string> granted = ReadGranted(stored);
+    const std::vector<std::string> granted = CloudIdList::Read(
+        stored, kGrantedTransactionsKey, "The saved purchase record is damaged; it starts again.");
     if (std::find(granted.begin(), granted.end(), product.transactionID) != granted.end()) {
         Complete(product);  // granted and saved before, never completed: not granted twice
         co_return;
@@ -149,11 +130,11 @@ platform::Task<void> BuyingConsumables::Save(platform::Product product, Grant gr
         count = saved + kBoostsPerPack;
         value = std::to_string(count);
     }
-    granted.push_back(product.transactionID);
-    if (granted.size() > kGrantedTransactionsKept) granted.erase(granted.begin());
     std::map<std::string, platform::CloudValue> entries;
     entries.emplace(grant.cloudKey, platform::CloudValue(value));
-    entries.emplace(kGrantedTransactionsKey, platform::CloudValue(nlohmann::json(granted).dump()));
+    const std::vector<std::string> grantedNow =
+        CloudIdList::Append(granted, {product.transactionID}, kGrantedTransactionsKept);
+    entries.emplace(kGrantedTransactionsKey, platform::CloudValue(CloudIdList::Text(grantedNow)));
     co_await services.ForceSaveAsync(std::move(entries));
 
     // Saved: now it is the player's.

@@ -1,5 +1,6 @@
 // Dropping from the hotbar: one unit becomes a new object in front of the player. Tools and turrets
-// are made for every client of the room; everything else only here.
+// are made for every client of the room; everything else only here. A carried object of the room (a
+// gun made for the hand) leaves the room with its last unit, so that the room keeps only the new one.
 #include "items/Inventory1.h"
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
@@ -8,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "waves/director/RoomCache.h"
 
 using namespace platform;
 
@@ -37,6 +39,14 @@ void Inventory1::TakeDroppedUnit(InventorySlot1& slot, bool hidePopup) {
     if (GlobalItemDescription* panel = GlobalItemDescription::Instance()) panel->HideMobileDropUI();
 }
 
+void Inventory1::ReleaseFromTheRoom(Item1& dropped) {
+    if (!IsKeptByTheRoom(dropped.gameObject())) return;
+    for (const auto& ref : slots) {
+        if (const InventorySlot1* slot = ref.Get(); slot && slot->item.Get() == &dropped) return;
+    }
+    RemoveFromRoom(dropped.gameObject());
+}
+
 void Inventory1::DropItem() {
     HideHand();
     if (!canUseScroll) return;
@@ -53,6 +63,7 @@ void Inventory1::DropItem() {
     }
     if (!DropCopyOf(world(), *dropped, 1, at, networked)) return;  // logged; the unit stays
     TakeDroppedUnit(*slot, true);
+    ReleaseFromTheRoom(*dropped);
 }
 
 void Inventory1::DropMaterial(int slotIndex) {
@@ -69,4 +80,5 @@ void Inventory1::DropMaterial(int slotIndex) {
     if (!DropPoint(at)) return;
     if (!DropCopyOf(world(), *dropped, 1, at, false)) return;  // logged; the unit stays
     TakeDroppedUnit(*slot, false);
+    ReleaseFromTheRoom(*dropped);
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
+#include "persistence/CloudIdList.h"
 #include "platform/core/Guid.h"
 #include "platform/data/Preferences.h"
 #include "platform/log/Log.h"
@@ -98,29 +99,17 @@ void PendingUpgradePoints::Write() {
 }
 
 std::vector<std::string> PendingUpgradePoints::StoredIds(const std::map<std::string, std::string>& loaded) {
-    std::vector<std::string> ids;
-    auto it = loaded.find(kCloudKey);
-    if (it == loaded.end()) return ids;
-    const nlohmann::json list = nlohmann::json::parse(it->second, nullptr, false);
-    if (!list.is_array()) {
-        Debug::LogError(std::string("The stored \"") + kCloudKey + "\" is damaged; it counts as empty.");
-        return ids;
-    }
-    for (const auto& entry : list) {
-        if (entry.is_string()) ids.push_back(entry.get<std::string>());
-    }
-    return ids;
+    return CloudIdList::Read(loaded, kCloudKey,
+                             std::string("The stored \"") + kCloudKey + "\" is damaged; it counts as empty.");
 }
 
 std::vector<std::string> PendingUpgradePoints::StoredIdsWith(std::vector<std::string> stored,
                                                              const std::vector<Batch>& carried) {
-    for (const Batch& batch : carried) stored.push_back(batch.id);
-    // Never fewer than the save carries: each of them must be found if its answer is lost.
-    const size_t kept = std::max(kStoredIdsKept, carried.size());
-    if (stored.size() > kept) stored.erase(stored.begin(), stored.end() - static_cast<std::ptrdiff_t>(kept));
-    return stored;
+    std::vector<std::string> added;
+    for (const Batch& batch : carried) added.push_back(batch.id);
+    return CloudIdList::Append(std::move(stored), added, kStoredIdsKept);
 }
 
 std::string PendingUpgradePoints::StoredIdsText(const std::vector<std::string>& ids) {
-    return nlohmann::json(ids).dump();
+    return CloudIdList::Text(ids);
 }

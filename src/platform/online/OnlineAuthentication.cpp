@@ -105,6 +105,7 @@ Task<void> OnlineServices::SignInWith(std::function<void(BackendRequest&)> prepa
             }
             signedIn_ = true;
             playerId_ = reply.playerId;
+            expiredPlayerId_.clear();
             signedInEvent_.Raise();
             source.SetResult();
         });
@@ -141,6 +142,7 @@ Task<void> OnlineServices::LinkWith(BackendRequest request) {
 
 void OnlineServices::SignOut(bool clearCredentials) {
     if (clearCredentials) DeviceCredential(CredentialPath()).Remove(world_.GetLog());
+    expiredPlayerId_.clear();
     if (!signedIn_) return;
     if (backend_) backend_->SignedOut(playerId_);
     signedIn_ = false;

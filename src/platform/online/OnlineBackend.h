@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +37,12 @@ struct BackendRequest {
     std::string authCode;                                     // *WithPlayGames; a secret, never logged
     std::vector<std::string> keys;                            // Load
     std::vector<std::pair<std::string, CloudValue>> entries;  // Save
+    // Save of values kept on the device while the service was away: the store revision each entry was
+    // made against. An entry whose key changed after it gives way to the newer value.
+    std::map<std::string, int64_t> bases;
+    // Save: the keys whose value is a best (a decimal number): a kept one that meets a newer value
+    // still stands when it is the larger.
+    std::set<std::string> bestKeys;
 };
 
 struct BackendReply {
@@ -43,6 +51,9 @@ struct BackendReply {
     std::string playerId;                       // SignIn*
     std::map<std::string, std::string> values;  // Load: only the keys that exist
     std::vector<std::string> keys;              // ListKeys, in the order the keys were first written
+    // SignIn*, Load, Save, ListKeys: the player's store revision, counted up by each save that wrote.
+    int64_t revision = 0;
+    std::vector<std::string> superseded;  // Save: the kept entries that gave way to newer values
 
     bool Ok() const { return error == OnlineError::None; }
     static BackendReply Failure(OnlineError error, std::string message) {

@@ -14,6 +14,8 @@ const char* OnlineErrorName(OnlineError error) {
             return "InvalidRequest";
         case OnlineError::Unavailable:
             return "Unavailable";
+        case OnlineError::Unreachable:
+            return "Unreachable";
         case OnlineError::AlreadySignedIn:
             return "AlreadySignedIn";
         case OnlineError::InvalidCredential:
@@ -35,9 +37,10 @@ const char* OnlineErrorName(OnlineError error) {
 OnlineError OnlineErrorFromName(const std::string& name) {
     for (OnlineError error :
          {OnlineError::None, OnlineError::NotInitialized, OnlineError::NotSignedIn,
-          OnlineError::InvalidRequest, OnlineError::Unavailable, OnlineError::StorageDamaged,
-          OnlineError::ReadOnly, OnlineError::AlreadySignedIn, OnlineError::InvalidCredential,
-          OnlineError::SessionExpired, OnlineError::AccountAlreadyLinked, OnlineError::PlayerMissing}) {
+          OnlineError::InvalidRequest, OnlineError::Unavailable, OnlineError::Unreachable,
+          OnlineError::StorageDamaged, OnlineError::ReadOnly, OnlineError::AlreadySignedIn,
+          OnlineError::InvalidCredential, OnlineError::SessionExpired, OnlineError::AccountAlreadyLinked,
+          OnlineError::PlayerMissing}) {
         if (name == OnlineErrorName(error)) return error;
     }
     return OnlineError::Unavailable;

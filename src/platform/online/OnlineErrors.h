@@ -14,6 +14,8 @@ enum class OnlineError {
     NotSignedIn,
     InvalidRequest,
     Unavailable,
+    // the online server gave no answer, or was down or busy: worth trying again later
+    Unreachable,
     // the saved data on this device is damaged; the file is left as it was found
     StorageDamaged,
     // the saved data can be read but not written (a read-only data folder)

@@ -188,18 +188,21 @@ void OnlineServices::SendCloud(BackendRequest request, const OnlineBackend::Repl
         reply(BackendReply::Failure(OnlineError::NotInitialized, "The online services are not initialised."));
         return;
     }
-    if (!signedIn_) {
+    const bool keptForExpired =
+        !signedIn_ && request.kind == BackendRequest::Kind::Save && !expiredPlayerId_.empty();
+    if (!signedIn_ && !keptForExpired) {
         reply(BackendReply::Failure(OnlineError::NotSignedIn, "No player is signed in."));
         return;
     }
     request.environment = environment_;
-    request.playerId = playerId_;
+    request.playerId = signedIn_ ? playerId_ : expiredPlayerId_;
     backend_->Send(std::move(request), reply);
 }
 
 void OnlineServices::NoteExpiry(const BackendReply& reply) {
     if (reply.error != OnlineError::SessionExpired || !signedIn_) return;
     signedIn_ = false;
+    expiredPlayerId_ = std::move(playerId_);
     playerId_.clear();
     expiredEvent_.Raise();
 }
@@ -226,6 +229,9 @@ Task<void> OnlineServices::ForceSaveAsync(std::map<std::string, CloudValue> entr
     BackendRequest request;
     request.kind = BackendRequest::Kind::Save;
     request.entries.assign(entries.begin(), entries.end());
+    for (const auto& [key, value] : entries) {
+        if (bestKeys_.count(key)) request.bestKeys.insert(key);
+    }
     // The request (values up to 5 MiB each) is moved, not copied, on its way to the backend.
     auto shared = std::make_shared<BackendRequest>(std::move(request));
     Enqueue([this, shared](const OnlineBackend::Reply& reply) { SendCloud(std::move(*shared), reply); },

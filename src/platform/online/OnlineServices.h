@@ -102,13 +102,20 @@ public:
     EventList<>& SignedIn() { return signedInEvent_; }
     EventList<const OnlineServicesException&>& SignInFailed() { return signInFailedEvent_; }
     EventList<>& SignedOut() { return signedOutEvent_; }
+    // The session ended and could not be renewed by itself: the player must sign in again.
     EventList<>& Expired() { return expiredEvent_; }
 
     // ---- cloud key-value store of the signed-in player ----
     // Key to text for the keys that exist; missing keys are simply absent from the result.
     Task<std::map<std::string, std::string>> LoadAsync(std::set<std::string> keys);
-    // Writes every entry unconditionally, all of them or none.
+    // Writes every entry unconditionally, all of them or none. After the session ended (Expired), saves
+    // of that player fail too, but a backend that keeps saves (the online server's client) keeps them
+    // for the player's next sign-in.
     Task<void> ForceSaveAsync(std::map<std::string, CloudValue> entries);
+    // Marks a key whose value is a best (a decimal number that only rises, like the best wave): when a
+    // save kept on the device while the service was away meets a newer value saved elsewhere, the
+    // larger number stays. Any other kept value gives way to the newer one.
+    void MarkKeyAsBest(std::string key) { bestKeys_.insert(std::move(key)); }
     // Every key of the player, in the order the keys were first written.
     Task<std::vector<std::string>> ListAllKeysAsync();
 
@@ -156,6 +163,9 @@ private:
     std::string environment_;
     bool signedIn_ = false;
     std::string playerId_;
+    // The player whose session ended, until the next sign-in or sign-out: their saves are still kept.
+    std::string expiredPlayerId_;
+    std::set<std::string> bestKeys_;
 
     EventList<> signedInEvent_;
     EventList<const OnlineServicesException&> signInFailedEvent_;

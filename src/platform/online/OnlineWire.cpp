@@ -72,6 +72,7 @@ int StatusFor(OnlineError error) {
             return 409;
         case OnlineError::NotInitialized:
         case OnlineError::Unavailable:
+        case OnlineError::Unreachable:
         case OnlineError::StorageDamaged:
         case OnlineError::ReadOnly:
             return 503;
@@ -142,6 +143,14 @@ nlohmann::json BodyOf(const BackendRequest& request) {
                     value.IsBool() ? nlohmann::json(value.ToText() == "true") : EncodeValue(value.ToText());
             }
             body["entries"] = std::move(entries);
+            if (!request.bases.empty()) {
+                body["base"] = request.bases;
+                nlohmann::json best = nlohmann::json::array();
+                for (const auto& key : request.bestKeys) {
+                    if (request.bases.count(key)) best.push_back(key);
+                }
+                if (!best.empty()) body["best"] = std::move(best);
+            }
             break;
         }
     }
@@ -170,6 +179,11 @@ BackendReply ReplyOf(Kind kind, long status, const std::string& body) {
     };
     if (!json.is_object()) return malformed();
     BackendReply reply;
+    // A server from before revisions sends none: 0 then, and kept saves go out as they are.
+    if (json.contains("revision")) {
+        if (!json["revision"].is_number_integer()) return malformed();
+        reply.revision = json["revision"].get<int64_t>();
+    }
     switch (kind) {
         case Kind::SignInAnonymously:
         case Kind::SignInWithGoogle:
@@ -191,6 +205,15 @@ BackendReply ReplyOf(Kind kind, long status, const std::string& body) {
             for (const auto& key : json["keys"]) {
                 if (!key.is_string()) return malformed();
                 reply.keys.push_back(key.get<std::string>());
+            }
+            break;
+        case Kind::Save:
+            if (json.contains("superseded")) {
+                if (!json["superseded"].is_array()) return malformed();
+                for (const auto& key : json["superseded"]) {
+                    if (!key.is_string()) return malformed();
+                    reply.superseded.push_back(key.get<std::string>());
+                }
             }
             break;
         default:

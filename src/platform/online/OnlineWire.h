@@ -13,20 +13,27 @@
 // player carry "Authorization: Bearer <session token>". A refusal answers an HTTP status of 400 or
 // above with {"error": <OnlineErrorName>, "message": <text>}.
 //
-//   /v1/sign-in/anonymous   {"environment", "credential", "knownDevice"}  -> kSignedIn
-//   /v1/sign-in/google      {"environment", "idToken"}                    -> kSignedIn
-//   /v1/sign-in/play-games  {"environment", "authCode"}                   -> kSignedIn
-//   /v1/link/google         {"idToken"}                                   -> {}
-//   /v1/link/play-games     {"authCode"}                                  -> {}
-//   /v1/cloud/load          {"keys": [key, ...]}                          -> {"values": {key: value}}
-//   /v1/cloud/save          {"entries": {key: value or true/false}}       -> {}
-//   /v1/cloud/keys          {}                                            -> {"keys": [key, ...]}
-//   /v1/sign-out            {}                                            -> {}
+//   /v1/sign-in/anonymous  {"environment", "credential", "knownDevice"}   -> kSignedIn
+//   /v1/sign-in/google     {"environment", "idToken"}                     -> kSignedIn
+//   /v1/sign-in/play-games {"environment", "authCode"}                    -> kSignedIn
+//   /v1/link/google        {"idToken"}                                    -> {}
+//   /v1/link/play-games    {"authCode"}                                   -> {}
+//   /v1/cloud/load         {"keys": [key, ...]}                -> {"values": {key: value}, "revision"}
+//   /v1/cloud/save         {"entries": {key: value or true/false},
+//                           "base"?: {key: revision}, "best"?: [key, ...]}
+//                                                              -> {"revision", "superseded"?: [key]}
+//   /v1/cloud/keys         {}                                  -> {"keys": [key, ...], "revision"}
+//   /v1/sign-out           {}                                             -> {}
 //   /v1/health (GET)                                                      -> {"status": "ok"}
 //
-// kSignedIn is {"playerId", "sessionToken", "expiresAt" (Unix seconds)}. A value is a JSON string
-// when it is UTF-8 text, else {"base64url": <its bytes>}, so any text the game saves comes back as it
-// went.
+// kSignedIn is {"playerId", "sessionToken", "expiresAt" (Unix seconds), "revision"}. A value is a
+// JSON string when it is UTF-8 text, else {"base64url": <its bytes>}, so any text the game saves
+// comes back as it went.
+//
+// "revision" counts the player's saves that wrote. A save that a device kept while the service was
+// away names, in "base", the revision each entry was made against: an entry whose key was written
+// after it gives way to that newer value and is named in "superseded", unless the key is listed in
+// "best" and its number is the larger.
 namespace platform::online_wire {
 
 inline constexpr const char* kSignInAnonymous = "/v1/sign-in/anonymous";

@@ -1,5 +1,6 @@
 #include "platform/online/PendingSaves.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -35,6 +36,47 @@ void PendingSaves::RemoveFirstFor(const std::string& playerId) {
     }
 }
 
+void PendingSaves::Rebase(const std::string& playerId, const std::set<std::string>& keys, int64_t revision) {
+    bool changed = false;
+    for (auto& save : saves_) {
+        if (save.playerId != playerId) continue;
+        for (auto& entry : save.entries) {
+            if (!entry.base || !keys.count(entry.key) || *entry.base >= revision) continue;
+            entry.base = revision;
+            changed = true;
+        }
+    }
+    if (changed) Write();
+}
+
+namespace {
+// A save as the file holds it: {"player", "entries": {key: value}, "base"?: {key: revision},
+// "best"?: [key]}. Nothing when it is not one.
+std::optional<PendingSaves::Save> ReadSave(const nlohmann::json& item) {
+    if (!item.is_object() || !item.contains("player") || !item["player"].is_string() ||
+        !item.contains("entries") || !item["entries"].is_object()) {
+        return std::nullopt;
+    }
+    const auto base = item.value("base", nlohmann::json::object());
+    const auto best = item.value("best", nlohmann::json::array());
+    if (!base.is_object() || !best.is_array()) return std::nullopt;
+    PendingSaves::Save save;
+    save.playerId = item["player"].get<std::string>();
+    for (const auto& [key, value] : item["entries"].items()) {
+        auto decoded = online_wire::DecodeValue(value);
+        if (!decoded) return std::nullopt;
+        PendingSaves::Entry entry{key, std::move(*decoded), std::nullopt, false};
+        if (base.contains(key)) {
+            if (!base[key].is_number_integer()) return std::nullopt;
+            entry.base = base[key].get<int64_t>();
+        }
+        entry.best = std::find(best.begin(), best.end(), key) != best.end();
+        save.entries.push_back(std::move(entry));
+    }
+    return save;
+}
+}  // namespace
+
 void PendingSaves::Read() {
     if (!Files::Exists(file_)) return;
     std::error_code error;
@@ -43,22 +85,12 @@ void PendingSaves::Read() {
     std::deque<Save> read;
     bool whole = json.is_object() && json.contains("saves") && json["saves"].is_array();
     for (const auto& item : whole ? json["saves"] : nlohmann::json::array()) {
-        Save save;
-        if (!item.is_object() || !item.contains("player") || !item["player"].is_string() ||
-            !item.contains("entries") || !item["entries"].is_object()) {
+        auto save = ReadSave(item);
+        if (!save) {
             whole = false;
             break;
         }
-        save.playerId = item["player"].get<std::string>();
-        for (const auto& [key, value] : item["entries"].items()) {
-            auto decoded = online_wire::DecodeValue(value);
-            if (!decoded) {
-                whole = false;
-                break;
-            }
-            save.entries.emplace_back(key, std::move(*decoded));
-        }
-        read.push_back(std::move(save));
+        read.push_back(std::move(*save));
     }
     if (!whole) {
         auto aside = file_;
@@ -85,8 +117,17 @@ void PendingSaves::Write() {
     nlohmann::json saves = nlohmann::json::array();
     for (const auto& save : saves_) {
         nlohmann::json entries = nlohmann::json::object();
-        for (const auto& [key, text] : save.entries) entries[key] = online_wire::EncodeValue(text);
-        saves.push_back({{"player", save.playerId}, {"entries", std::move(entries)}});
+        nlohmann::json base = nlohmann::json::object();
+        nlohmann::json best = nlohmann::json::array();
+        for (const auto& entry : save.entries) {
+            entries[entry.key] = online_wire::EncodeValue(entry.text);
+            if (entry.base) base[entry.key] = *entry.base;
+            if (entry.best) best.push_back(entry.key);
+        }
+        nlohmann::json item = {{"player", save.playerId}, {"entries", std::move(entries)}};
+        if (!base.empty()) item["base"] = std::move(base);
+        if (!best.empty()) item["best"] = std::move(best);
+        saves.push_back(std::move(item));
     }
     const std::string text = nlohmann::json{{"saves", std::move(saves)}}.dump();
     if (!Files::WriteFileAtomic(file_, text, 0600, &error)) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,9 +18,17 @@ class Log;
 // folder that cannot be written keeps them for the run only, with an error in the log.
 class PendingSaves {
 public:
+    struct Entry {
+        std::string key;
+        std::string text;
+        // The player's store revision the value was made against; none in files of earlier versions,
+        // whose saves go out as they are.
+        std::optional<int64_t> base;
+        bool best = false;  // the value is a best: the larger number wins
+    };
     struct Save {
         std::string playerId;
-        std::vector<std::pair<std::string, std::string>> entries;  // key, text
+        std::vector<Entry> entries;
     };
 
     // Reads what an earlier run left. A damaged file is set aside (".damaged") and logged.
@@ -27,6 +38,9 @@ public:
     // The oldest save of the player, or nullptr.
     const Save* FirstFor(const std::string& playerId) const;
     void RemoveFirstFor(const std::string& playerId);
+    // The player's kept values of these keys were made after a save the service wrote at `revision`
+    // (an earlier kept one), so that is what they were made against.
+    void Rebase(const std::string& playerId, const std::set<std::string>& keys, int64_t revision);
     bool HasFor(const std::string& playerId) const { return FirstFor(playerId) != nullptr; }
     size_t Count() const { return saves_.size(); }
 

@@ -111,7 +111,9 @@ private:
     IItemDescriptionPanel* DescriptionPanel();
     void ShowGunFromHotbar();
     void ShowItemFromHandSlot();
-    void HideHandModels();
+    void HideHandModels();  // on this client only
+    void ShowGunToRoom(ThirdPersonControllerV2& controller, int gunID);
+    void ShowEmptyHandToRoom();
     void SetAnimatorBool(const char* name, bool value);
     void PlayAnimatorState(const char* state);
     void SpendBoost(int type);
@@ -123,4 +125,5 @@ private:
     platform::Ref<platform::Component> descriptionPanel_;  // the HUD panel, kept once found
     double nextPanelSearch_ = 0.0;                         // unscaled time of the next search
     bool reportedNoCamera_ = false;
+    bool gunShownToRoom_ = false;  // the last hand announced to the room holds a gun
 };

@@ -38,6 +38,19 @@ void TestCharacterController::HideHandModels() {
     hasItemHandle = false;
 }
 
+void TestCharacterController::ShowGunToRoom(ThirdPersonControllerV2& controller, int gunID) {
+    controller.AttachGun(gunID);
+    gunShownToRoom_ = true;
+}
+
+// The other copies, and later joiners, were shown a gun that this hand no longer holds.
+void TestCharacterController::ShowEmptyHandToRoom() {
+    ThirdPersonControllerV2* controller = mainController.Get();
+    if (!gunShownToRoom_ || !controller) return;
+    controller->DetachGun();
+    gunShownToRoom_ = false;
+}
+
 void TestCharacterController::AttachToolToCharacter(bool isMouseWheel) {
     if (isMouseWheel) {
         ShowGunFromHotbar();
@@ -46,7 +59,8 @@ void TestCharacterController::AttachToolToCharacter(bool isMouseWheel) {
     }
 }
 
-// Hiding is local; AttachGun shows the gun on every client.
+// The models are hidden here at once; AttachGun shows the gun on every client, and so does an emptied
+// hand once a gun was shown there.
 void TestCharacterController::ShowGunFromHotbar() {
     const Transform* hand = handle.Get();
     if (hand && hand->ChildCount() > 0) HideHandModels();
@@ -55,7 +69,7 @@ void TestCharacterController::ShowGunFromHotbar() {
     const GunID* gun = selected ? selected->GetComponent<GunID>() : nullptr;
     ThirdPersonControllerV2* controller = mainController.Get();
     if (gun && controller) {
-        controller->AttachGun(gun->ID);
+        ShowGunToRoom(*controller, gun->ID);
         Debug::Log("gun attached!!!");
         SetAnimatorBool("isMele", gun->ID == 0);
         SetAnimatorBool("hasGun", true);
@@ -67,6 +81,7 @@ void TestCharacterController::ShowGunFromHotbar() {
     if (gun) Debug::LogError("'" + gameObject().GetName() + "' has no character to show the gun on.");
     hasGunWindows = false;
     SetAnimatorBool("hasGun", false);
+    ShowEmptyHandToRoom();
 }
 
 void TestCharacterController::ShowItemFromHandSlot() {
@@ -76,6 +91,7 @@ void TestCharacterController::ShowItemFromHandSlot() {
     Item1* inHand = ItemAt(otherInventory.Get(), 0);
     if (!inHand) {
         if (hand->ChildCount() > 0) HideHandModels();
+        ShowEmptyHandToRoom();
         return;
     }
     if (hasItemHandle) return;
@@ -86,7 +102,7 @@ void TestCharacterController::ShowItemFromHandSlot() {
         Debug::LogError("'" + gameObject().GetName() + "' has no character to show the gun on.");
         return;
     }
-    controller->AttachGun(gun->ID);
+    ShowGunToRoom(*controller, gun->ID);
     if (IsGunTool(*inHand)) PlayAnimatorState("RifleIdle");
     hasItemHandle = true;
 }

@@ -184,6 +184,11 @@ void ThirdPersonControllerV2::AttachGun(int gunID) {
     if (view) view->RPC("SetGunHandle", CallTarget::AllBufferedReplace, gunID);
 }
 
+void ThirdPersonControllerV2::DetachGun() {
+    // No gun model has this number, so every copy hides them all.
+    AttachGun(kNoGun);
+}
+
 void ThirdPersonControllerV2::GunVFX(int index) {
     // One buffered muzzle effect per character is enough for a later joiner, not one per shot.
     if (view && GunAt(index, "PlayGunVFX")) view->RPC("PlayGunVFX", CallTarget::AllBufferedReplace, index);

@@ -35,6 +35,7 @@ public:
     static const InteractDungeonEvent OnInteractDungeon;
 
     static constexpr const char* kIdleState = "Idle Walk Run Blend";
+    static constexpr int kNoGun = -1;  // "SetGunHandle" with it empties the hand
 
     // ---- movement tuning ----
     float MovementVelocity = 3.8f;  // top speed factor of the speed curves
@@ -91,6 +92,7 @@ public:
     void UnblockMovement();
     void SetPowerUP(int type);   // 0 sword, 1 shield: on every copy, buffered
     void AttachGun(int gunID);   // shows that gun in the hand on every copy, buffered
+    void DetachGun();            // an empty hand on every copy, buffered in place of the last gun
     void GunVFX(int index);      // muzzle effect of gunsInHandle[index] everywhere
     void PlayShot(int index);    // shot sound of gunsInHandle[index] everywhere
     // Raises OnInteractDungeon, then uses the aimed object.

@@ -7,11 +7,14 @@
 
 using namespace platform;
 
+bool IsKeptByTheRoom(const GameObject& object) {
+    const auto* view = object.GetComponent<net::NetworkView>();
+    return view && view->ViewId() >= net::kViewsPerActor;
+}
+
 bool RemoveFromRoom(GameObject& object) {
     World& world = object.world();
-    const auto* view = object.GetComponent<net::NetworkView>();
-    const bool networked = view && view->ViewId() >= net::kViewsPerActor;
-    if (!networked) {
+    if (!IsKeptByTheRoom(object)) {
         world.Destroy(&object);
         return true;
     }
@@ -21,6 +24,6 @@ bool RemoveFromRoom(GameObject& object) {
         world.Destroy(&object);
         return true;
     }
-    if (!view->IsMine()) return false;
+    if (!object.GetComponent<net::NetworkView>()->IsMine()) return false;
     return client.Destroy(&object);
 }

@@ -90,7 +90,7 @@ bool WallGuns::SellWeapon(Inventory1& hotbar) {
     std::string why;
     if (prototype->GetComponent<Turret>()) {
         // Carried as a local copy: the turret becomes a room object only where it is placed.
-        if (CarryTurret(world(), weapon, std::nullopt, hotbar, why)) return true;
+        if (CarryTurret(world(), weapon, hotbar, why)) return true;
         shop_player::Tell(hintText.Get(), why);
         return false;
     }

@@ -140,6 +140,14 @@ TEST(DeviceStoreTest, EmptiedDatabaseIsKeptAsideAndMakesNoSilentNewPlayer) {
 TEST(DeviceStoreTest, ReadOnlyFolderStillLoadsProgressAndRefusesSavesClearly) {
     DeviceFolder folder;
     PlayOnce(folder);
+    {
+        // As an earlier version of the game left it, before store revisions: it cannot be brought up
+        // to date where it lies.
+        sqlite::Database db(DatabaseOf(folder).string());
+        db.Execute(
+            "ALTER TABLE accounts DROP COLUMN revision; ALTER TABLE cloud_values DROP COLUMN revision;"
+            "PRAGMA user_version = 2");
+    }
     std::string problem;
     const auto user = test_support::UserToDropTo(problem);
     if (!problem.empty()) GTEST_SKIP() << problem;

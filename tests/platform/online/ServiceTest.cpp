@@ -102,6 +102,10 @@ TEST_P(OnlineServerTest, BadRequestsAreRefusedClearlyAndChangeNothing) {
         {"a body past the limit", online_wire::kSave, ann,
          R"({"entries":{"all":")" + std::string(9 * 1024 * 1024, 'x') + R"("}})", 413, "InvalidRequest"},
         {"keys that are not a list", online_wire::kLoad, ann, R"({"keys":"MaxWave"})", 400, "InvalidRequest"},
+        {"a base that is no revision", online_wire::kSave, ann,
+         R"({"entries":{"MaxWave":"0"},"base":{"MaxWave":"1"}})", 400, "InvalidRequest"},
+        {"a base of a key not saved", online_wire::kSave, ann,
+         R"({"entries":{"MaxWave":"0"},"base":{"a":1}})", 400, "InvalidRequest"},
         {"an expired ID token", online_wire::kSignInGoogle, "",
          nlohmann::json{{"idToken", google.MakeIdToken("ann", -60)}}.dump(), 401, "InvalidCredential"},
         {"a forged ID token", online_wire::kSignInGoogle, "",
@@ -128,6 +132,37 @@ TEST_P(OnlineServerTest, BadRequestsAreRefusedClearlyAndChangeNothing) {
     EXPECT_EQ(raw.MaxWave(ann), "3");
     EXPECT_EQ(raw.MaxWave(bob), "9");
     EXPECT_EQ(raw.Post(online_wire::kListKeys, "{}", ann).body["keys"], nlohmann::json({"MaxWave"}));
+}
+
+TEST_P(OnlineServerTest, ReplayedSaveGivesWayToKeysWrittenAfterItsBaseButALargerBestStays) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    RawClient raw = Client();
+    const std::string token = raw.SignIn(std::string(64, 'r'));
+    auto save = [&](const nlohmann::json& body) {
+        auto reply = raw.Post(online_wire::kSave, body.dump(), token);
+        EXPECT_EQ(reply.status, 200) << reply.body.dump();
+        return reply.body;
+    };
+    EXPECT_EQ(save({{"entries", {{"a", "1"}, {"best", "5"}}}})["revision"], 1);
+    EXPECT_EQ(save({{"entries", {{"a", "2"}}}})["revision"], 2);
+
+    // Made against revision 1: "a" was written after it, "best" was not.
+    auto replay = save({{"entries", {{"a", "kept"}, {"best", "9"}, {"fresh", "new"}}},
+                        {"base", {{"a", 1}, {"best", 1}, {"fresh", 1}}},
+                        {"best", {"best"}}});
+    EXPECT_EQ(replay["superseded"], nlohmann::json({"a"}));
+    EXPECT_EQ(replay["revision"], 3);
+    // A best that meets a newer value stays only when it is the larger; a replay that writes nothing
+    // leaves the revision.
+    EXPECT_EQ(save({{"entries", {{"best", "7"}}}, {"base", {{"best", 1}}}, {"best", {"best"}}})["superseded"],
+              nlohmann::json({"best"}));
+    replay = save({{"entries", {{"best", "11"}}}, {"base", {{"best", 1}}}, {"best", {"best"}}});
+    EXPECT_FALSE(replay.contains("superseded"));
+    EXPECT_EQ(replay["revision"], 4);
+
+    const auto load = raw.Post(online_wire::kLoad, R"({"keys":["a","best","fresh"]})", token);
+    EXPECT_EQ(load.body["values"], nlohmann::json({{"a", "2"}, {"best", "11"}, {"fresh", "new"}}));
+    EXPECT_EQ(load.body["revision"], 4);
 }
 
 TEST_P(OnlineServerTest, PlayersOverTheirShareAreToldSoAndSessionsEnd) {

@@ -5,6 +5,7 @@
 #include "platform/http/Http.h"
 #include "platform/online/GoogleIdentityVerifier.h"
 #include "platform/online/SqliteBackend.h"
+#include "platform/online/store/Sqlite.h"
 
 namespace online_test {
 
@@ -65,6 +66,7 @@ std::vector<std::string> ServiceUnderTest::ServerArgs(const std::string& databas
 }
 
 void ServiceUnderTest::StartServer(const std::string& database) {
+    database_ = database;
     std::string error;
     if (!server_.Start(ServerArgs(database), error)) problem_ = error;
 }
@@ -97,8 +99,14 @@ void ServiceUnderTest::Replace() {
     }
     // On the same address: the devices know the service by it.
     std::string error;
-    const bool started = server_.Restart(ServerArgs(NewDatabase()), error);
+    database_ = NewDatabase();
+    const bool started = server_.Restart(ServerArgs(database_), error);
     ASSERT_TRUE(started) << error;
+}
+
+void ServiceUnderTest::EndSessions() {
+    ASSERT_EQ(kind_, ServiceKind::ServerOnSqlite);
+    sqlite::Database(database_).Execute("DELETE FROM sessions");
 }
 
 Device::Device(ServiceUnderTest& service, const DeviceFolder& folder, const std::string& name)

@@ -46,6 +46,8 @@ public:
     void Restart();
     // Starts over on an empty store, as an emptied or replaced database would.
     void Replace();
+    // The server on SQLite forgets every session at once, as when it lost them in a restart.
+    void EndSessions();
 
     test_support::OnlineServerProcess& Server() { return server_; }
     // The server's options for a database (its file or its URI).
@@ -63,6 +65,7 @@ private:
     DeviceFolder folder_;
     std::filesystem::path settingsFile_;
     std::filesystem::path embeddedFile_;
+    std::string database_;  // the server's
     test_support::OnlineServerProcess server_;
     std::string problem_;
     bool unavailable_ = false;

@@ -206,6 +206,38 @@ TEST_F(CharacterEquipmentTest, TheHandSlotShowsItsGunOnceAndAnEmptySlotHidesTheM
     EXPECT_THAT(W(0).GetLog(), HasLogEntry(LogLevel::Info, "NO GUN ID FOUND"));
 }
 
+TEST_F(CharacterEquipmentTest, AHandEmptiedOfItsGunIsEmptyOnEveryCopyAndForALaterJoiner) {
+    ASSERT_NO_FATAL_FAILURE(SpawnCharacter());
+    ASSERT_TRUE(Until([&] { return static_cast<bool>(hotbar->slots[0]->item); }, 2.0));
+    struct Case {
+        const char* how;
+        std::function<void()> empty;
+    };
+    const Case cases[] = {
+        {"a slot without a gun selected", [&] { hotbar->SelectSlot(1); }},
+        // What a drop does: the hand is refreshed, then the slot emptied.
+        {"the gun dropped",
+         [&] {
+             eq->AttachToolToCharacter(false);
+             hotbar->slots[0]->Clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        On([&] { hotbar->SelectSlot(0); });
+        ASSERT_TRUE(Until([&] { return Models(copy) == std::vector<bool>{true, false}; }, 1.0));
+        On(c.empty);
+        EXPECT_TRUE(Until([&] { return Models(copy) == std::vector<bool>{false, false}; }, 1.0));
+        EXPECT_EQ(Models(owner), (std::vector<bool>{false, false}));
+    }
+    const int late = AddDevice();
+    items_test::RegisterSlotTemplates(W(late));
+    ASSERT_NO_FATAL_FAILURE(Join(late));
+    ASSERT_TRUE(Until([&] { return CopyOf(late, 1) != nullptr; }));
+    Step(3);
+    EXPECT_EQ(Models(CopyOf(late, 1)), (std::vector<bool>{false, false}));
+}
+
 TEST_F(CharacterEquipmentTest, BoostsSpendOneSaveTheNewCountAndPowerUpEveryCopy) {
     auto backend = std::make_shared<test_support::OnlineTestBackend>();
     IAPsTracker* tracker = nullptr;

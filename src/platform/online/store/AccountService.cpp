@@ -89,32 +89,48 @@ BackendReply AccountService::Run(const BackendRequest& request, const VerifiedId
         case Kind::SignInWithPlayGames:
             reply.playerId =
                 store_.FindOrCreateIdentityPlayer(request.environment, identity->provider, identity->subject);
+            reply.revision = store_.PlayerRevision(reply.playerId).value_or(0);
             return reply;
         case Kind::LinkWithGoogle:
         case Kind::LinkWithPlayGames:
             return Link(request, *identity);
+        case Kind::Save:
+            return Save(request);
         case Kind::Load:
-            if (!store_.PlayerExists(request.playerId)) return UnknownPlayer();
-            reply.values = store_.Load(request.playerId, request.keys);
-            return reply;
-        case Kind::Save: {
-            if (!store_.PlayerExists(request.playerId)) return UnknownPlayer();
-            std::vector<std::pair<std::string, std::string>> entries;
-            entries.reserve(request.entries.size());
-            for (const auto& [key, value] : request.entries) entries.emplace_back(key, value.ToText());
-            if (!store_.Save(request.playerId, entries, quota_.maxKeysPerPlayer)) {
-                return Refused(OnlineError::InvalidRequest, "A player may keep at most " +
-                                                                std::to_string(quota_.maxKeysPerPlayer) +
-                                                                " keys; nothing was saved.");
+        case Kind::ListKeys: {
+            const auto revision = store_.PlayerRevision(request.playerId);
+            if (!revision) return UnknownPlayer();
+            reply.revision = *revision;
+            if (request.kind == Kind::Load) {
+                reply.values = store_.Load(request.playerId, request.keys);
+            } else {
+                reply.keys = store_.ListKeys(request.playerId);
             }
             return reply;
         }
-        case Kind::ListKeys:
-            if (!store_.PlayerExists(request.playerId)) return UnknownPlayer();
-            reply.keys = store_.ListKeys(request.playerId);
-            return reply;
     }
     return Refused(OnlineError::InvalidRequest, "Unknown request.");
+}
+
+BackendReply AccountService::Save(const BackendRequest& request) {
+    if (!store_.PlayerExists(request.playerId)) return UnknownPlayer();
+    std::vector<StoreEntry> entries;
+    entries.reserve(request.entries.size());
+    for (const auto& [key, value] : request.entries) {
+        StoreEntry entry{key, value.ToText(), std::nullopt, request.bestKeys.count(key) > 0};
+        if (auto base = request.bases.find(key); base != request.bases.end()) entry.base = base->second;
+        entries.push_back(std::move(entry));
+    }
+    SaveOutcome outcome = store_.Save(request.playerId, entries, quota_.maxKeysPerPlayer);
+    if (!outcome.withinQuota) {
+        return Refused(OnlineError::InvalidRequest, "A player may keep at most " +
+                                                        std::to_string(quota_.maxKeysPerPlayer) +
+                                                        " keys; nothing was saved.");
+    }
+    BackendReply reply;
+    reply.revision = outcome.revision;
+    reply.superseded = std::move(outcome.superseded);
+    return reply;
 }
 
 BackendReply AccountService::SignInAnonymously(const BackendRequest& request) {
@@ -126,6 +142,7 @@ BackendReply AccountService::SignInAnonymously(const BackendRequest& request) {
     BackendReply reply;
     if (auto found = store_.FindDevicePlayer(request.environment, hash)) {
         reply.playerId = *found;
+        reply.revision = store_.PlayerRevision(reply.playerId).value_or(0);
         return reply;
     }
     if (request.knownDevice) {

@@ -35,6 +35,7 @@ public:
 private:
     BackendReply Run(const BackendRequest& request, const VerifiedIdentity* identity);
     BackendReply SignInAnonymously(const BackendRequest& request);
+    BackendReply Save(const BackendRequest& request);
     BackendReply Link(const BackendRequest& request, const VerifiedIdentity& identity);
 
     AccountStore& store_;

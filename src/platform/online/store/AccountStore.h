@@ -42,6 +42,26 @@ std::string NewPlayerId();
 std::string UnreachableCredentialHash();
 }  // namespace store_ids
 
+// One entry of a save. `base`, for an entry kept on a device while the service was away, is the
+// player's revision it was made against; `best` marks a value that is a best (a decimal number).
+struct StoreEntry {
+    std::string key;
+    std::string value;
+    std::optional<int64_t> base;
+    bool best = false;
+};
+
+// What a save did.
+struct SaveOutcome {
+    bool withinQuota = true;              // false: it would pass the player's key limit, and wrote nothing
+    int64_t revision = 0;                 // the player's revision after it
+    std::vector<std::string> superseded;  // entries that gave way to a newer stored value
+};
+
+// Whether a kept entry is written over the value stored under its key: when the key has not changed
+// since the entry's base, or, for a best, when the kept number is the larger.
+bool KeptEntryStands(const StoreEntry& entry, const std::string& storedValue, int64_t storedRevision);
+
 // A session of the service: whose it is and until when (Unix seconds).
 struct StoredSession {
     std::string playerId;
@@ -70,16 +90,19 @@ public:
                                                    const std::string& subject) = 0;
     virtual LinkOutcome LinkIdentity(const std::string& environment, const std::string& provider,
                                      const std::string& subject, const std::string& playerId) = 0;
-    virtual bool PlayerExists(const std::string& playerId) = 0;
+    // The player's revision, or nothing for an unknown player.
+    virtual std::optional<int64_t> PlayerRevision(const std::string& playerId) = 0;
+    bool PlayerExists(const std::string& playerId) { return PlayerRevision(playerId).has_value(); }
 
     // ---- cloud values ----
+    // Each save that writes counts the player's revision up by one and marks what it wrote with it.
     // The values of the keys that exist.
     virtual std::map<std::string, std::string> Load(const std::string& playerId,
                                                     const std::vector<std::string>& keys) = 0;
-    // Writes every entry or none. With `maxKeys` above 0, a save that would leave the player with more
-    // keys than that writes nothing and answers false.
-    virtual bool Save(const std::string& playerId,
-                      const std::vector<std::pair<std::string, std::string>>& entries, size_t maxKeys) = 0;
+    // Writes every entry or none, but for kept entries that give way (KeptEntryStands). With `maxKeys`
+    // above 0, a save that would leave the player with more keys than that writes nothing.
+    virtual SaveOutcome Save(const std::string& playerId, const std::vector<StoreEntry>& entries,
+                             size_t maxKeys) = 0;
     // Every key of the player, in the order the keys were first written.
     virtual std::vector<std::string> ListKeys(const std::string& playerId) = 0;
 

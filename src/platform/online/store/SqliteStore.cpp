@@ -49,6 +49,10 @@ CREATE TABLE IF NOT EXISTS sessions (
 );
 CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions (expires_at);
 )sql",
+    R"sql(
+ALTER TABLE accounts ADD COLUMN revision INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cloud_values ADD COLUMN revision INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
@@ -143,6 +147,7 @@ void SqliteStore::Migrate() {
     }
     // A file that cannot be written is read as it stands: every older schema holds the tables a
     // player's progress is read from.
+    if (readOnly_) hasRevisions_ = version >= 3;
     if (version == kSchemaVersion || readOnly_) return;
     sqlite::Transaction transaction(*db_);
     // Read again under the write lock: another connection may have migrated in between.
@@ -238,11 +243,13 @@ LinkOutcome SqliteStore::LinkIdentity(const std::string& environment, const std:
     });
 }
 
-bool SqliteStore::PlayerExists(const std::string& playerId) {
-    return Guarded([&] {
-        auto select = db_->Prepare("SELECT 1 FROM accounts WHERE player_id = ?");
+std::optional<int64_t> SqliteStore::PlayerRevision(const std::string& playerId) {
+    return Guarded([&]() -> std::optional<int64_t> {
+        auto select = db_->Prepare(hasRevisions_ ? "SELECT revision FROM accounts WHERE player_id = ?"
+                                                 : "SELECT 0 FROM accounts WHERE player_id = ?");
         select.Bind(1, playerId);
-        return select.Step();
+        if (!select.Step()) return std::nullopt;
+        return select.ColumnInt(0);
     });
 }
 
@@ -263,28 +270,63 @@ std::map<std::string, std::string> SqliteStore::Load(const std::string& playerId
     });
 }
 
-bool SqliteStore::Save(const std::string& playerId,
-                       const std::vector<std::pair<std::string, std::string>>& entries, size_t maxKeys) {
+SaveOutcome SqliteStore::Save(const std::string& playerId, const std::vector<StoreEntry>& entries,
+                              size_t maxKeys) {
+    // Refused before anything is read: an older file opened for reading has no revisions to read.
+    if (readOnly_) throw StoreError(StoreError::Kind::ReadOnly, "the database file cannot be written");
     return Guarded([&] {
         sqlite::Transaction transaction(*db_);
+        SaveOutcome outcome;
+        auto current = db_->Prepare("SELECT revision FROM accounts WHERE player_id = ?");
+        current.Bind(1, playerId);
+        if (current.Step()) outcome.revision = current.ColumnInt(0);
+        const int64_t revision = outcome.revision + 1;
+        auto stored =
+            db_->Prepare("SELECT value, revision FROM cloud_values WHERE player_id = ? AND key = ?");
         auto upsert = db_->Prepare(
-            "INSERT INTO cloud_values (player_id, key, value, updated_at) VALUES (?, ?, ?, ?) "
+            "INSERT INTO cloud_values (player_id, key, value, updated_at, revision) VALUES (?, ?, ?, ?, ?) "
             "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, updated_at = "
-            "excluded.updated_at");
+            "excluded.updated_at, revision = excluded.revision");
         const int64_t now = Now();
-        for (const auto& [key, value] : entries) {
-            upsert.Bind(1, playerId).Bind(2, key).BindBlob(3, value).Bind(4, now);
+        bool wrote = false;
+        for (const auto& entry : entries) {
+            if (entry.base) {
+                stored.Bind(1, playerId).Bind(2, entry.key);
+                const bool gives =
+                    stored.Step() && !KeptEntryStands(entry, stored.ColumnBlob(0), stored.ColumnInt(1));
+                stored.Reset();
+                if (gives) {
+                    outcome.superseded.push_back(entry.key);
+                    continue;
+                }
+            }
+            upsert.Bind(1, playerId)
+                .Bind(2, entry.key)
+                .BindBlob(3, entry.value)
+                .Bind(4, now)
+                .Bind(5, revision);
             upsert.Step();
             upsert.Reset();
+            wrote = true;
         }
         if (maxKeys > 0) {
             auto count = db_->Prepare("SELECT COUNT(*) FROM cloud_values WHERE player_id = ?");
             count.Bind(1, playerId);
             count.Step();
-            if (static_cast<size_t>(count.ColumnInt(0)) > maxKeys) return false;  // rolled back
+            if (static_cast<size_t>(count.ColumnInt(0)) > maxKeys) {
+                outcome.withinQuota = false;  // rolled back
+                outcome.superseded.clear();
+                return outcome;
+            }
+        }
+        if (wrote) {
+            auto bump = db_->Prepare("UPDATE accounts SET revision = ? WHERE player_id = ?");
+            bump.Bind(1, revision).Bind(2, playerId);
+            bump.Step();
+            outcome.revision = revision;
         }
         transaction.Commit();
-        return true;
+        return outcome;
     });
 }
 

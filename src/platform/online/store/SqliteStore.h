@@ -14,7 +14,7 @@ namespace platform {
 // when the file is opened; its version is the file's user_version.
 class SqliteStore : public AccountStore {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     struct Options {
         // Reads every page once at opening, so damage anywhere in the file is found before any
@@ -38,12 +38,12 @@ public:
                                            const std::string& subject) override;
     LinkOutcome LinkIdentity(const std::string& environment, const std::string& provider,
                              const std::string& subject, const std::string& playerId) override;
-    bool PlayerExists(const std::string& playerId) override;
+    std::optional<int64_t> PlayerRevision(const std::string& playerId) override;
 
     std::map<std::string, std::string> Load(const std::string& playerId,
                                             const std::vector<std::string>& keys) override;
-    bool Save(const std::string& playerId, const std::vector<std::pair<std::string, std::string>>& entries,
-              size_t maxKeys) override;
+    SaveOutcome Save(const std::string& playerId, const std::vector<StoreEntry>& entries,
+                     size_t maxKeys) override;
     std::vector<std::string> ListKeys(const std::string& playerId) override;
 
     void CreateSession(const std::string& tokenHash, const StoredSession& session) override;
@@ -64,6 +64,8 @@ private:
 
     std::unique_ptr<sqlite::Database> db_;
     bool readOnly_ = false;
+    // A read-only file of an older schema has no revisions: it reads as revision 0.
+    bool hasRevisions_ = true;
 };
 
 }  // namespace platform
