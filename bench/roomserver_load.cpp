@@ -1,6 +1,8 @@
 // The room server on ENet over loopback under match load: R rooms of 4 clients, each client sending
-// 20 pose updates and 10 remote calls per second. The server runs on its own thread and wakes when
-// traffic arrives; the clients run on others. Clients behave like the game: they poll, send and flush
+// 20 pose updates and 10 remote calls per second. The server is the room service of one process: a
+// lobby host and kGameHosts game hosts, each on its own thread, waking when traffic arrives; each
+// client asks the lobby for its room and moves to the game host that holds it. The clients run on
+// other threads. Clients behave like the game: they poll, send and flush
 // once per 60 Hz frame. One room in ten is a probe room whose clients wait on their socket the way the
 // server does, so that their receipt times are exact: the latency figures come from them. A bare ENet
 // relay (each datagram passed on to the other three of its room, nothing decoded) measured the same
@@ -28,7 +30,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/net/protocol/Messages.h"
-#include "platform/net/transport/EnetServerHost.h"
+#include "platform/net/transport/RoomService.h"
 
 using namespace platform;
 using namespace platform::net;
@@ -36,6 +38,7 @@ using namespace platform::net;
 namespace {
 
 constexpr int kClientsPerRoom = 4;
+constexpr int kGameHosts = 4;
 constexpr double kPosePeriod = 1.0 / 20.0;
 constexpr double kCallPeriod = 1.0 / 10.0;
 constexpr int kRoomsPerClientHost = 25;
@@ -44,12 +47,6 @@ constexpr auto kGameFrame = std::chrono::microseconds(16667);
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double ThreadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 struct Window {
@@ -133,6 +130,8 @@ private:
         bool welcomed = false;
         bool playing = false;
         bool joinAsked = false;
+        bool atHost = false;  // moved from the lobby to its room's game host
+        std::optional<msg::ClientMessage> askAtHost;
         double phase = 0.0;
         double nextPose = 0.0;
         double nextCall = 0.0;
@@ -140,6 +139,14 @@ private:
     };
 
     static std::string RoomName(int room) { return "bench-" + std::to_string(room); }
+
+    // A client's connection moves: to its room's game host, or back to the lobby.
+    void Move(Client& c, const ENetAddress& to) {
+        enet_peer_disconnect_now(c.peer, 0);
+        c.welcomed = false;
+        c.peer = enet_host_connect(host_, &to, kChannelCount, 0);
+        if (c.peer) c.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(&c - clients_.data()));
+    }
 
     void Send(Client& c, const msg::ClientMessage& m, Delivery delivery = Delivery::Reliable) {
         Bytes bytes = msg::Encode(m);
@@ -164,7 +171,19 @@ private:
         if (!message) return;
         if (std::holds_alternative<msg::Welcome>(*message)) {
             c.welcomed = true;
-            if (c.index == 0) Send(c, msg::CreateRoom{RoomName(c.room), kClientsPerRoom, true, true, {}});
+            if (c.askAtHost) {
+                Send(c, *c.askAtHost);
+                c.askAtHost.reset();
+            } else if (c.index == 0) {
+                Send(c, msg::CreateRoom{RoomName(c.room), kClientsPerRoom, true, true, {}});
+            }
+        } else if (auto* host = std::get_if<msg::RoomHost>(&*message)) {
+            c.askAtHost = c.index == 0 ? msg::ClientMessage(msg::CreateRoom{host->room, kClientsPerRoom, true, true, {}})
+                                       : msg::ClientMessage(msg::JoinRoom{host->room, {}});
+            ENetAddress at = address_;
+            at.port = static_cast<enet_uint16>(host->port);
+            Move(c, at);
+            c.atHost = true;
         } else if (auto* joined = std::get_if<msg::RoomJoined>(&*message)) {
             c.actor = joined->actor;
             c.viewId = c.actor * kViewsPerActor + 1;
@@ -179,6 +198,10 @@ private:
                 }
             }
         } else if (std::holds_alternative<msg::OperationFailed>(*message)) {
+            if (c.atHost) {
+                Move(c, address_);  // back to the lobby
+                c.atHost = false;
+            }
             c.joinAsked = false;
             c.retryJoinAt = now + 0.05;
         } else if (auto* synced = std::get_if<msg::Synced>(&*message)) {
@@ -259,31 +282,18 @@ Result RunLoad(int rooms, double measureSeconds) {
     ServerConfig config;
     config.registry.templates = {"BenchAvatar"};
     config.registry.methods = {"Bench"};
-    config.limits.maxConnections = rooms * kClientsPerRoom + 16;
+    config.limits.maxConnections = std::min(4095, rooms * kClientsPerRoom + 16);
     config.limits.maxHalfOpenPerAddress = config.limits.maxConnections;  // every probe client is on loopback
-    EnetServerHost server(config, log);
-    if (!server.Start("127.0.0.1", 0)) return result;
-
-    std::atomic<bool> stopServer{false}, stopClients{false};
-    std::atomic<double> serverCpu{0};
+    RoomServiceOptions options;
+    options.gameHosts = kGameHosts;
+    auto directory = std::make_shared<InMemoryRoomDirectory>();
+    options.directory = [directory](Log&) { return directory; };
+    RoomService server(config, options);
+    if (!server.Start(log)) return result;
+    server.Run();
     Window window;
-    std::thread serverThread([&] {
-        pthread_setname_np(pthread_self(), "roomserver");
-        double cpuAtStart = -1;
-        bool measured = false;
-        server.Run([&] { return !stopServer.load(); },
-                   [&] {
-                       log.Clear();
-                       const double now = Now();
-                       if (cpuAtStart < 0 && now >= window.start.load()) cpuAtStart = ThreadCpuSeconds();
-                       if (!measured && cpuAtStart >= 0 && now >= window.end.load()) {
-                           serverCpu = ThreadCpuSeconds() - cpuAtStart;
-                           measured = true;
-                       }
-                   });
-        server.Shutdown();
-    });
 
+    std::atomic<bool> stopClients{false};
     std::atomic<int> playing{0};
     std::vector<std::unique_ptr<ClientGroup>> groups;
     for (bool probe : {true, false}) {
@@ -292,12 +302,12 @@ Result RunLoad(int rooms, double measureSeconds) {
             if ((r % kProbeEvery == 0) != probe) continue;
             batch.push_back(r);
             if (static_cast<int>(batch.size()) == kRoomsPerClientHost || r >= rooms - kProbeEvery) {
-                groups.push_back(std::make_unique<ClientGroup>(server.Port(), batch, probe, window, playing));
+                groups.push_back(std::make_unique<ClientGroup>(server.LobbyPort(), batch, probe, window, playing));
                 batch.clear();
             }
         }
         if (!batch.empty())
-            groups.push_back(std::make_unique<ClientGroup>(server.Port(), batch, probe, window, playing));
+            groups.push_back(std::make_unique<ClientGroup>(server.LobbyPort(), batch, probe, window, playing));
     }
     std::vector<std::thread> clientThreads;
     for (auto& g : groups) clientThreads.emplace_back([&g, &stopClients] { g->Run(stopClients); });
@@ -308,19 +318,21 @@ Result RunLoad(int rooms, double measureSeconds) {
     }
     result.ready = playing.load() == rooms * kClientsPerRoom;
     if (!result.ready) {
-        std::fprintf(stderr, "%d of %d clients reached their rooms; server: %zu connections, %zu rooms\n",
-                     playing.load(), rooms * kClientsPerRoom, server.Core().ConnectionCount(),
-                     server.Core().RoomCount());
+        std::fprintf(stderr, "%d of %d clients reached their rooms\n", playing.load(), rooms * kClientsPerRoom);
     }
     const double start = Now() + 1.0;  // a second to settle
     window.end = start + measureSeconds;
     window.start = start;
+    while (Now() < start) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double cpuAtStart = server.CpuSeconds();
+    while (Now() < window.end.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double serverCpu = server.CpuSeconds() - cpuAtStart;
     while (Now() < window.end.load() + 0.3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     stopClients = true;
     for (auto& t : clientThreads) t.join();
-    stopServer = true;
-    serverThread.join();
+    server.Stop();
+    server.Join();
 
     std::vector<double> all;
     for (auto& g : groups) all.insert(all.end(), g->latencies.begin(), g->latencies.end());
@@ -329,7 +341,7 @@ Result RunLoad(int rooms, double measureSeconds) {
         result.p50 = all[all.size() / 2];
         result.p99 = all[std::min(all.size() - 1, static_cast<size_t>(all.size() * 0.99))];
     }
-    result.cpuShare = serverCpu.load() / measureSeconds;
+    result.cpuShare = serverCpu / measureSeconds;
     result.probeDeliveriesPerSecond = static_cast<double>(all.size()) / measureSeconds;
     return result;
 }
@@ -352,6 +364,7 @@ BENCHMARK(BM_RoomServerLoad)
     ->Arg(100)
     ->Arg(200)
     ->Arg(300)
+    ->Arg(1000)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,5 +38,10 @@ private:
     std::string partial_;
     std::vector<std::string> lines_;
 };
+
+// A program installed on the machine, looked for along PATH; empty when it is not installed.
+std::filesystem::path FindOnPath(const std::string& program);
+// A TCP port of 127.0.0.1 that is free now, for a server the test starts.
+uint16_t FreeTcpPort();
 
 }  // namespace test_support

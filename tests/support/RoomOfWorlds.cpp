@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 RoomServerProcess::~RoomServerProcess() { Stop(); }
 
-bool RoomServerProcess::Start(const net::ServerConfig& config, std::string& error) {
+bool RoomServerProcess::Start(const net::ServerConfig& config, std::string& error, const std::vector<std::string>& extra) {
     const auto file = [this](const std::string& what) {
         return (std::filesystem::temp_directory_path() /
                 ("roomserver-" + what + "-" + std::to_string(::getpid()) + "-" +
@@ -33,13 +33,14 @@ bool RoomServerProcess::Start(const net::ServerConfig& config, std::string& erro
     settingsFile_ = file("settings");
     std::ofstream(settingsFile_) << net::LimitsJson(config.limits);
     // The server logs to standard error, where it also says which port it took.
-    if (!process_.Start("roomserver",
-                        {"--address", "127.0.0.1", "--port", "0", "--registry", registryFile_, "--settings",
-                         settingsFile_},
-                        error, ChildProcess::Stream::Error)) {
+    std::vector<std::string> args = {"--address", "127.0.0.1", "--port", "0", "--registry", registryFile_,
+                                     "--settings", settingsFile_};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!process_.Start("roomserver", args, error, ChildProcess::Stream::Error)) {
         return false;
     }
-    const std::string marker = "Room server listening on 127.0.0.1:";
+    // The first host to start names its port: the lobby's, or a game server's first game host.
+    const std::string marker = " listening on 127.0.0.1:";
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
         for (const auto& line : process_.Lines()) {
@@ -96,6 +97,10 @@ RoomOfWorlds::RoomOfWorlds(int count, Transport transport, net::ServerConfig con
     for (int i = 0; i < count; ++i) AddWorld();
 }
 
+RoomOfWorlds::RoomOfWorlds(int count, uint16_t serverPort) : transport_(Transport::Enet), serverPort_(serverPort) {
+    for (int i = 0; i < count; ++i) AddWorld();
+}
+
 RoomOfWorlds::~RoomOfWorlds() {
     // Devices go first, so that the server sees them leave.
     worlds_.clear();
@@ -103,7 +108,7 @@ RoomOfWorlds::~RoomOfWorlds() {
 }
 
 bool RoomOfWorlds::Ready(std::string* error) const {
-    if (transport_ == Transport::Enet && !process_) {
+    if (transport_ == Transport::Enet && !process_ && serverPort_ == 0) {
         if (error) *error = startError_;
         return false;
     }
@@ -128,7 +133,7 @@ void RoomOfWorlds::Configure(platform::World& world) {
         settings.inProcessServer = inProcess_;
     } else {
         settings.serverHost = "127.0.0.1";
-        settings.serverPort = process_ ? process_->Port() : 0;
+        settings.serverPort = process_ ? process_->Port() : serverPort_;
     }
 }
 

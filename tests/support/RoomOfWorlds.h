@@ -25,7 +25,8 @@ public:
     RoomServerProcess& operator=(const RoomServerProcess&) = delete;
 
     // Starts the server with this registry and these limits; false with the reason in `error`.
-    bool Start(const platform::net::ServerConfig& config, std::string& error);
+    // `extra` goes on its command line (a cluster's --directory and --role).
+    bool Start(const platform::net::ServerConfig& config, std::string& error, const std::vector<std::string>& extra = {});
     bool Start(const platform::net::ServerRegistry& registry, std::string& error) {
         platform::net::ServerConfig config;
         config.registry = registry;
@@ -37,6 +38,8 @@ public:
     bool HasLineContaining(const std::string& part);
     // Stops the server and waits for it; its exit status (0 after a clean stop).
     int Stop();
+    // Kills it without a word to its clients, as a crash would.
+    void Kill() { process_.Kill(); }
 
 private:
     ChildProcess process_;
@@ -54,6 +57,8 @@ public:
     static platform::net::ServerConfig DefaultConfig(platform::net::ServerRegistry registry = {});
 
     RoomOfWorlds(int count, Transport transport, platform::net::ServerConfig config = DefaultConfig());
+    // Devices on a room server over ENet that the test started itself, at 127.0.0.1:port.
+    RoomOfWorlds(int count, uint16_t serverPort);
     ~RoomOfWorlds();
 
     // False (with the reason) when the room server process could not start.
@@ -90,6 +95,7 @@ private:
     Transport transport_;
     std::shared_ptr<platform::net::InProcessServer> inProcess_;
     std::unique_ptr<RoomServerProcess> process_;
+    uint16_t serverPort_ = 0;
     std::string startError_;
     std::vector<std::unique_ptr<platform::World>> worlds_;
     std::set<int> frozen_;

@@ -62,9 +62,9 @@ bool NetworkClient::ConnectUsingSettings() {
         world_.GetLog().Warning("Already connected or connecting to the multiplayer service.");
         return false;
     }
-    if (settings_.transportFactory) {
-        transport_ = settings_.transportFactory();
-    } else if (settings_.serverHost.empty()) {
+    if (settings_.transportFactory || !settings_.serverHost.empty()) {
+        transport_ = MakeTransport(settings_.serverHost, settings_.serverPort);
+    } else {
         if (!settings_.inProcessServer) {
             ServerConfig config;
             const auto registry = world_.GetResources().Root() / "Network" / "Registry.json";
@@ -72,19 +72,48 @@ bool NetworkClient::ConnectUsingSettings() {
             settings_.inProcessServer = InProcessServer::Create(std::move(config));
         }
         transport_ = settings_.inProcessServer->CreateClientTransport();
-    } else {
-        const auto timeout = std::chrono::milliseconds(
-            static_cast<int>(std::max(0.1f, settings_.connectTimeoutSeconds) * 1000));
-        transport_ =
-            std::make_unique<EnetClientTransport>(settings_.serverHost, settings_.serverPort, timeout);
     }
     state_ = State::Connecting;
     transport_->Connect();
     return true;
 }
 
+std::unique_ptr<ClientTransport> NetworkClient::MakeTransport(const std::string& host, uint16_t port) {
+    if (settings_.transportFactory) return settings_.transportFactory();
+    const auto timeout =
+        std::chrono::milliseconds(static_cast<int>(std::max(0.1f, settings_.connectTimeoutSeconds) * 1000));
+    return std::make_unique<EnetClientTransport>(host, port, timeout);
+}
+
+void NetworkClient::ForgetMoves() {
+    lastRoomRequest_.reset();
+    movedFor_.reset();
+    askAtHost_.reset();
+    lobbyAtHost_.clear();
+    moving_ = false;
+    atRoomHost_ = false;
+    whenBack_ = {};
+}
+
+void NetworkClient::MoveTo(const std::string& host, uint16_t port) {
+    if (transport_) transport_->Disconnect();
+    transport_ = MakeTransport(host, port);
+    moving_ = true;
+    inLobby_ = false;
+    transport_->Connect();
+}
+
+void NetworkClient::ReturnToLobby(std::function<void()> whenBack) {
+    movedFor_.reset();
+    askAtHost_.reset();
+    atRoomHost_ = false;
+    whenBack_ = std::move(whenBack);
+    MoveTo(settings_.serverHost, settings_.serverPort);
+}
+
 void NetworkClient::Disconnect() {
     if (state_ == State::Disconnected) return;
+    ForgetMoves();
     if (transport_) transport_->Disconnect();
     transport_.reset();
     queue_.clear();
@@ -97,6 +126,7 @@ void NetworkClient::Disconnect() {
 }
 
 void NetworkClient::Lost(DisconnectCause cause) {
+    ForgetMoves();
     if (transport_) transport_->Disconnect();
     transport_.reset();
     state_ = State::Disconnected;
@@ -116,6 +146,10 @@ bool NetworkClient::Ready(const char* request) {
     if (state_ != State::Connected) {
         world_.GetLog().Error(std::string("Cannot ") + request +
                               ": not connected to the multiplayer service.");
+        return false;
+    }
+    if (moving_) {
+        world_.GetLog().Error(std::string("Cannot ") + request + ": the connection is moving to another host.");
         return false;
     }
     return true;
@@ -151,7 +185,12 @@ void NetworkClient::Handle(ClientTransport::Event& event) {
     using Kind = ClientTransport::Event::Kind;
     switch (event.kind) {
         case Kind::Connected:
-            if (state_ == State::Connecting) Send(msg::Hello{kProtocolVersion, settings_.userId});
+            // A moved connection keeps the user id the first host gave it.
+            if (moving_) {
+                Send(msg::Hello{kProtocolVersion, offlinePlayer_.userId_});
+            } else if (state_ == State::Connecting) {
+                Send(msg::Hello{kProtocolVersion, settings_.userId});
+            }
             break;
         case Kind::Disconnected:
             if (event.local) {
@@ -221,7 +260,8 @@ bool NetworkClient::CreateRoom(const std::string& name, std::optional<RoomOption
     }
     const RoomOptions o = options.value_or(RoomOptions{});
     pendingRoomRequest_ = true;
-    Send(msg::CreateRoom{name, o.maxPlayers, o.visible, o.open, offlinePlayer_.properties_});
+    lastRoomRequest_ = msg::CreateRoom{name, o.maxPlayers, o.visible, o.open, offlinePlayer_.properties_};
+    Send(*lastRoomRequest_);
     return true;
 }
 
@@ -232,7 +272,8 @@ bool NetworkClient::JoinRoom(const std::string& name) {
         return false;
     }
     pendingRoomRequest_ = true;
-    Send(msg::JoinRoom{name, offlinePlayer_.properties_});
+    lastRoomRequest_ = msg::JoinRoom{name, offlinePlayer_.properties_};
+    Send(*lastRoomRequest_);
     return true;
 }
 
@@ -243,7 +284,8 @@ bool NetworkClient::JoinRandomRoom() {
         return false;
     }
     pendingRoomRequest_ = true;
-    Send(msg::JoinRandom{offlinePlayer_.properties_});
+    lastRoomRequest_ = msg::JoinRandom{offlinePlayer_.properties_};
+    Send(*lastRoomRequest_);
     return true;
 }
 
@@ -312,6 +354,19 @@ void NetworkClient::LoadLevel(const std::string& sceneName) {
 // Server messages: connection, lobbies, rooms
 
 void NetworkClient::On(msg::Welcome& m) {
+    if (moving_) {
+        moving_ = false;
+        if (askAtHost_) {
+            atRoomHost_ = true;
+            // A room created there is listed in the lobby the client was in.
+            if (!lobbyAtHost_.empty()) Send(msg::JoinLobby{std::exchange(lobbyAtHost_, {})});
+            Send(*askAtHost_);
+            askAtHost_.reset();
+        } else if (auto whenBack = std::exchange(whenBack_, {})) {
+            whenBack();
+        }
+        return;
+    }
     if (state_ != State::Connecting) return;
     state_ = State::Connected;
     offlinePlayer_.userId_ = m.userId;
@@ -379,9 +434,17 @@ void NetworkClient::On(msg::RoomJoined& m) {
 }
 
 void NetworkClient::On(msg::OperationFailed& m) {
-    pendingRoomRequest_ = false;
+    if (!pendingRoomRequest_) return;
     world_.GetLog().Info(std::string("The multiplayer service refused the room request (") +
                          ErrorCodeName(m.code) + "): " + m.message);
+    if (atRoomHost_) {
+        // Refused at the room's host: the game hears of it as the request it made, once back.
+        msg::OperationFailed failed{movedFor_.value_or(m.operation), m.code, m.message};
+        ReturnToLobby([this, failed]() mutable { On(failed); });
+        atRoomHost_ = false;
+        return;
+    }
+    pendingRoomRequest_ = false;
     const ErrorCode code = m.code;
     const std::string& text = m.message;
     switch (m.operation) {
@@ -400,7 +463,38 @@ void NetworkClient::On(msg::OperationFailed& m) {
 void NetworkClient::On(msg::RoomLeft&) {
     ForgetRoom();
     Notify([](NetworkedComponent& c) { c.OnRoomLeft(); });
-    if (IsConnected()) Notify([](NetworkedComponent& c) { c.OnReadyForMatchmaking(); });
+    const auto ready = [this] {
+        if (IsConnected()) Notify([](NetworkedComponent& c) { c.OnReadyForMatchmaking(); });
+    };
+    if (atRoomHost_) return ReturnToLobby(ready);
+    ready();
+}
+
+void NetworkClient::On(msg::RoomHost& m) {
+    if (!pendingRoomRequest_ || !lastRoomRequest_ || atRoomHost_ || moving_) {
+        world_.GetLog().Error("Dropped a room host answer that answers no request.");
+        return;
+    }
+    if (!settings_.transportFactory && settings_.serverHost.empty()) {
+        world_.GetLog().Error("Dropped a room host answer: the in-process server holds every room itself.");
+        return;
+    }
+    if (m.port <= 0 || m.port > 65535) {
+        world_.GetLog().Error("Dropped a room host answer with no port to go to.");
+        return;
+    }
+    // No address: the room's host is on the lobby's machine.
+    const std::string address = m.address.empty() ? settings_.serverHost : m.address;
+    movedFor_ = m.operation;
+    if (auto* create = std::get_if<msg::CreateRoom>(&*lastRoomRequest_)) {
+        askAtHost_ = msg::CreateRoom{m.room, create->maxPlayers, create->visible, create->open, create->properties};
+        lobbyAtHost_ = m.lobby;
+    } else {
+        askAtHost_ = msg::JoinRoom{m.room, offlinePlayer_.properties_};
+    }
+    world_.GetLog().Info("The room '" + m.room + "' is held by " + address + ":" + std::to_string(m.port) +
+                         "; moving there.");
+    MoveTo(address, static_cast<uint16_t>(m.port));
 }
 
 void NetworkClient::On(msg::PlayerJoined& m) {

@@ -71,11 +71,11 @@ public:
     // Starts connecting. Already connected and free for matchmaking, it connects nothing and the
     // ready-for-matchmaking notification comes again at the next network dispatch.
     bool ConnectUsingSettings();
-    // Connected to the server and greeted by it.
+    // Connected to the server and greeted by it (also while moving between a lobby and a room's host).
     bool IsConnected() const { return state_ == State::Connected; }
     bool IsConnecting() const { return state_ == State::Connecting; }
-    // Connected, in no room and with no room request under way.
-    bool IsConnectedAndReady() const { return IsConnected() && !room_ && !pendingRoomRequest_; }
+    // Connected, in no room and with no room request or move under way.
+    bool IsConnectedAndReady() const { return IsConnected() && !room_ && !pendingRoomRequest_ && !moving_; }
     // Ends the connection; OnDisconnected(ClientRequest) follows at the next network dispatch.
     void Disconnect();
 
@@ -154,7 +154,15 @@ private:
     void On(msg::ViewDestroyed& m);
     void On(msg::Called& m);
     void On(msg::Synced& m);
+    void On(msg::RoomHost& m);
 
+    // Spread over hosts, the lobby answers a room request with the game host that holds the room: the
+    // client moves its connection there, asks again for the room by name, and goes back to the lobby
+    // when it leaves the room or the request fails there. The game sees one connection throughout.
+    void MoveTo(const std::string& host, uint16_t port);
+    void ReturnToLobby(std::function<void()> whenBack);
+    void ForgetMoves();
+    std::unique_ptr<ClientTransport> MakeTransport(const std::string& host, uint16_t port);
     bool Ready(const char* request);
     void Send(const msg::ClientMessage& message, Delivery delivery = Delivery::Reliable);
     GameObject* MakeCopy(const std::string& templateName, int viewId, int owner, int creator,
@@ -177,6 +185,13 @@ private:
     std::string lobby_;
     bool pendingRoomRequest_ = false;
     bool announceReady_ = false;  // a connect request found the connection up and ready
+    std::optional<msg::ClientMessage> lastRoomRequest_;  // as sent to the lobby
+    std::optional<msg::Operation> movedFor_;             // the game's request that took us to a room's host
+    std::optional<msg::ClientMessage> askAtHost_;        // sent there once greeted
+    std::string lobbyAtHost_;                            // the lobby a room created there is listed in
+    bool moving_ = false;     // a new link is being greeted
+    bool atRoomHost_ = false;  // connected to a room's host rather than the lobby
+    std::function<void()> whenBack_;  // what the game hears once back at the lobby
 
     Player offlinePlayer_;  // the local player outside rooms
     std::unique_ptr<NetworkRoom> room_;

@@ -198,6 +198,19 @@ struct RoomJoined {
     }
 };
 enum class Operation : uint8_t { CreateRoom, JoinRoom, JoinRandom };
+// The lobby's answer to a room request: the room (made up, named or picked) is held by the game host
+// at address:port; the client moves its connection there and asks again for that room by name.
+struct RoomHost {
+    Operation operation = Operation::JoinRoom;
+    std::string room;
+    std::string address;  // empty: the lobby's own address
+    int32_t port = 0;
+    std::string lobby;  // a room to create is listed in this lobby
+    template <class A>
+    void Fields(A& a) {
+        a(operation), a(room), a(address), a(port), a(lobby);
+    }
+};
 struct OperationFailed {
     Operation operation = Operation::JoinRoom;
     ErrorCode code = ErrorCode::None;
@@ -289,7 +302,8 @@ struct Synced {
 
 using ServerMessage = std::variant<Welcome, Refused, LobbyJoined, LobbyLeft, RoomList, RoomJoined,
                                    OperationFailed, RoomLeft, PlayerJoined, PlayerLeft, MasterChanged,
-                                   RoomFlags, PropertiesChanged, Instantiated, ViewDestroyed, Called, Synced>;
+                                   RoomFlags, PropertiesChanged, Instantiated, ViewDestroyed, Called, Synced,
+                                   RoomHost>;
 
 // The type byte of a message struct within its variant.
 template <class T, class Variant, size_t I = 0>

@@ -40,6 +40,11 @@ public:
     void Publish(const RoomListing& listing);
     void Remove(const std::string& roomName);
 
+    // The room's last published listing, if it has one.
+    const RoomListing* Find(const std::string& roomName) const {
+        auto it = rooms_.find(roomName);
+        return it == rooms_.end() ? nullptr : &it->second;
+    }
     // Rooms that join random may pick in `lobby`: listed ones, in creation order.
     std::vector<std::string> Candidates(const std::string& lobby) const;
 

@@ -221,6 +221,11 @@ void RoomServer::Handle(Connection& c, msg::Hello& m) {
 
 void RoomServer::Handle(Connection& c, msg::JoinLobby& m) {
     if (!CheckName(c, "lobby name", m.lobby, true)) return;
+    if (config_.role == ServerRole::Game) {
+        // A game host keeps no lists: the lobby named here only lists the rooms the client creates.
+        c.lobby = m.lobby;
+        return;
+    }
     if (c.room) {
         Refuse(c, ErrorCode::InvalidRequest, "A lobby cannot be joined from inside a room.");
         return;
@@ -265,8 +270,13 @@ void RoomServer::Handle(Connection& c, msg::CreateRoom& m) {
         return Fail(c, Operation::CreateRoom, ErrorCode::InvalidRequest,
                     "The player properties were refused.");
     }
+    if (config_.role == ServerRole::Game && m.name.empty()) {
+        return Fail(c, Operation::CreateRoom, ErrorCode::InvalidRequest, "Rooms are created through the lobby.");
+    }
     if (m.name.empty()) m.name = MakeRoomName();
-    if (rooms_.count(m.name)) {
+    if (config_.role == ServerRole::Lobby) return MatchInLobby(c, Operation::CreateRoom, m.name);
+    if (rooms_.count(m.name) ||
+        (config_.role == ServerRole::Game && !config_.directory->Reserve(m.name, config_.hostId))) {
         return Fail(c, Operation::CreateRoom, ErrorCode::RoomNameTaken,
                     "A room named '" + m.name + "' exists.");
     }
@@ -294,6 +304,7 @@ void RoomServer::Handle(Connection& c, msg::JoinRoom& m) {
     if (!CheckProperties(c, m.properties, m.properties.size())) {
         return Fail(c, Operation::JoinRoom, ErrorCode::InvalidRequest, "The player properties were refused.");
     }
+    if (config_.role == ServerRole::Lobby) return MatchInLobby(c, Operation::JoinRoom, m.name);
     auto it = rooms_.find(m.name);
     if (it == rooms_.end()) {
         return Fail(c, Operation::JoinRoom, ErrorCode::RoomNotFound, "No room named '" + m.name + "'.");
@@ -316,8 +327,14 @@ void RoomServer::Handle(Connection& c, msg::JoinRandom& m) {
         return Fail(c, Operation::JoinRandom, ErrorCode::InvalidRequest,
                     "The player properties were refused.");
     }
+    if (config_.role == ServerRole::Game) {
+        return Fail(c, Operation::JoinRandom, ErrorCode::InvalidRequest, "Random rooms are joined through the lobby.");
+    }
+    // A room created on a game host a moment ago counts: the lobby looks at the directory afresh.
+    if (config_.role == ServerRole::Lobby) SyncFromDirectory();
     std::vector<std::string> candidates = directory_.Candidates(c.lobby);
     std::erase_if(candidates, [this](const std::string& name) {
+        if (config_.role == ServerRole::Lobby) return roomHosts_.count(name) == 0;
         const Room& room = *rooms_.at(name);
         return static_cast<int>(room.actors.size()) >= config_.limits.maxActorsPerRoom ||
                room.nextActor > kMaxActorNumber;
@@ -327,7 +344,9 @@ void RoomServer::Handle(Connection& c, msg::JoinRandom& m) {
                     "No open room with space in the lobby.");
     }
     std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);
-    EnterRoom(c, *rooms_.at(candidates[pick(random_)]), m.properties, false);
+    const std::string& picked = candidates[pick(random_)];
+    if (config_.role == ServerRole::Lobby) return MatchInLobby(c, Operation::JoinRandom, picked);
+    EnterRoom(c, *rooms_.at(picked), m.properties, false);
 }
 
 std::string RoomServer::UniqueUserId(const Room& room, const std::string& userId, int actor) const {
@@ -407,7 +426,12 @@ void RoomServer::LeaveRoom(Connection& c) {
 void RoomServer::CloseRoomIfEmpty(Room& room) {
     if (!room.actors.empty()) return;
     const std::string name = room.name;
-    directory_.Remove(name);
+    if (config_.role == ServerRole::Game) {
+        config_.directory->Remove(name);
+        Announce();
+    } else {
+        directory_.Remove(name);
+    }
     log_.Info("Room '" + name + "' closed: its last player left.");
     rooms_.erase(name);
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "platform/net/protocol/Messages.h"
 #include "platform/net/server/LobbyDirectory.h"
 #include "platform/net/server/Room.h"
+#include "platform/net/server/RoomDirectory.h"
 #include "platform/net/server/ServerConfig.h"
 #include "platform/net/server/ServerOutput.h"
 
@@ -32,6 +34,11 @@ public:
     void Receive(ConnectionId connection, const uint8_t* data, size_t size);
     // The connection is gone (closed by either side or timed out).
     void Disconnect(ConnectionId connection);
+    // Called by the transport whenever it wakes: a lobby host brings its room lists up to date from
+    // the directory, a game host keeps its record there alive (each at its own pace).
+    void Tick();
+    // Where clients reach this host, once the transport is bound; a game host tells the directory.
+    void SetAddress(const std::string& address, uint16_t port);
 
     const ServerConfig& Config() const { return config_; }
     size_t RoomCount() const { return rooms_.size(); }
@@ -80,10 +87,16 @@ private:
     // Streams are the bulk of the traffic: relayed from the raw bytes, without decoding the payload.
     void RelayStream(Connection& c, const uint8_t* data, size_t size);
 
+    // Lobby hosts: each room request is answered with the game host to ask there.
+    void MatchInLobby(Connection& c, msg::Operation operation, const std::string& room);
+    const HostRecord* PickHost();
+    void SyncFromDirectory();
+    void Announce();
+
     void EnterRoom(Connection& c, Room& room, msg::Properties& properties, bool created);
     void LeaveRoom(Connection& c);
     void CloseRoomIfEmpty(Room& room);
-    void Publish(const Room& room) { directory_.Publish(room.Listing()); }
+    void Publish(const Room& room);
 
     // Logs bad traffic (in full once per kind and interval, else counted) and closes a connection
     // that keeps sending malformed messages.
@@ -125,6 +138,13 @@ private:
     uint64_t nextRoomOrder_ = 1;
     LobbyDirectory directory_;
     std::mt19937 random_;
+
+    std::string address_;
+    uint16_t port_ = 0;
+    double nextTick_ = 0;
+    std::set<std::string> syncedRooms_;               // lobby: the rooms of the last sync
+    std::map<std::string, std::string> roomHosts_;    // lobby: room name to host id, as last synced
+    std::map<std::string, HostRecord> hosts_;         // lobby: game hosts, as last synced
 };
 
 }  // namespace platform::net

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -59,7 +60,19 @@ struct ServerRegistry {
     std::set<std::string> methods;
 };
 
+class RoomDirectory;
+
+// What a room server core does. One whole server holds lobbies and rooms itself (the in-process
+// server of tests and solo play). Spread over hosts, a lobby host does the matchmaking, the room lists
+// and the join by name from a directory of game hosts, and sends each client to the game host that
+// holds its room; game hosts hold rooms and tell the directory about them.
+enum class ServerRole { Whole, Lobby, Game };
+
 struct ServerConfig {
+    ServerRole role = ServerRole::Whole;
+    // Lobby and game hosts: the directory they share, and (game hosts) this host's id in it.
+    std::shared_ptr<RoomDirectory> directory;
+    std::string hostId;
     ServerLimits limits;
     ServerRegistry registry;
     uint32_t randomSeed = 1;  // join random and made-up room names

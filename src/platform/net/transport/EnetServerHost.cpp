@@ -54,7 +54,10 @@ bool EnetServerHost::Start(const std::string& bindAddress, uint16_t port) {
         ENetAddress bound{};
         if (enet_socket_get_address(host_->socket, &bound) == 0) port_ = bound.port;
     }
-    log_.Info("Room server listening on " + bindAddress + ":" + std::to_string(port_) + ".");
+    // Tests and scripts read the first line to find the lobby's port.
+    const auto& config = core_.Config();
+    log_.Info((config.role == ServerRole::Game ? "Game host " + config.hostId : std::string("Room server")) +
+              " listening on " + bindAddress + ":" + std::to_string(port_) + ".");
     return true;
 }
 
@@ -68,6 +71,7 @@ void EnetServerHost::Service(int timeoutMs) {
         got = enet_host_check_events(host_, &event);
     }
     guard_.Sweep();
+    core_.Tick();
     enet_host_flush(host_);
 }
 
