@@ -4,8 +4,11 @@
 // the game scene; the other three step between the timed frames. Enemies chase and attack the players,
 // who are healed each frame so that all four stay in the room. Every player holds FIRE, turned toward
 // its nearest enemy, so muzzle flashes and hit sparks fill the view; the enemies shrug the hits off, so
-// the wave keeps its 67. Measured with the effects on, then off as the settings panel turns them off.
-// Vertical sync and the frame-rate cap are off, so the time is the frame's own work.
+// the wave keeps its 67. Vertical sync and the frame-rate cap are off, so the time is the frame's own
+// work. It is measured on one room first with the base map at work on the measured device (the robot
+// gathering and unloading, the furnace smelting, the farm plots growing, research running with the tech
+// tree open), then with the base taken away, the arena alone; each with the effects on, then off as
+// the settings panel turns them off.
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +27,17 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "base/buildings/Building.h"
+#include "base/farm/FarmingBuilding.h"
+#include "base/research/ResearchBuilding.h"
+#include "base/research/TechTree.h"
+#include "base/research/TechTreeButton.h"
+#include "base/robot/AICharacters.h"
+#include "content/BaseMap.h"
 #include "content/GameContent.h"
+#include "content/catalogue/Catalogue.h"
+#include "items/InventorySlot1.h"
+#include "items/furnace/Furnace.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
 #include "platform/desktop/DesktopClient.h"
@@ -40,6 +53,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/UiRect.h"
 #include "player/camera/MyCamera.h"
+#include "player/interaction/TestCharacterController.h"
 #include "player/vitals/HungerSystem.h"
 #include "waves/director/WaveSpawner.h"
 #include "waves/enemies/EnemyAI.h"
@@ -54,13 +68,17 @@ constexpr int kDevices = 4;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
+// What the frame is measured with: the base map at work, or the arena alone.
+enum Map { kWithBase = 0, kArenaOnly = 1 };
+constexpr const char* kMapNames[] = {"with the base at work", "arena only"};
+
 struct Result {
     double meanMs = 0.0, worstMs = 0.0, p99Ms = 0.0;
     FrameTimes meanParts;
     int enemies = 0, drawn = 0, particles = 0;
     int64_t frames = 0;
     bool ran = false;
-} g_results[2];  // effects off, on
+} g_results[2][2];  // by map, then effects off, on
 
 // Heals every character and enemy every frame: enemies hit and are hit, nobody dies.
 void KeepEveryoneAlive(World& world) {
@@ -156,7 +174,8 @@ struct Room {
         net::ServerConfig config;
         Log log;
         log.SetOutputEnabled(false);
-        if (!net::LoadRegistry(DefaultResourcesRoot() / "Network" / "Registry.json", config.registry, log)) return false;
+        if (!net::LoadRegistry(DefaultResourcesRoot() / "Network" / "Registry.json", config.registry, log))
+            return false;
         config.limits.maxCachedEventsPerRoom = 1000000;
         server = net::InProcessServer::Create(config);
         for (int i = 0; i < kDevices; ++i) {
@@ -214,8 +233,61 @@ struct Room {
     }
 };
 
-// Built once for both measurements.
-Room* TheRoom() {
+// The measured device's base at work: the robot gathers wood into the storage boxes, the furnace
+// smelts ore, the farm plots grow their seeds, and research runs at the research centre, which the
+// player has open with the tech tree on screen.
+bool SetBaseToWork(World& local) {
+    using content::catalogue::ItemOf;
+    GameObject* own = OwnCharacter(local);
+    AICharacters* robot = local.FindObjectOfType<AICharacters>();
+    Furnace* furnace = local.FindObjectOfType<Furnace>();
+    ResearchBuilding* research = local.FindObjectOfType<ResearchBuilding>();
+    Item1* wood = ItemOf(local, "Wood");
+    Item1* ore = ItemOf(local, "IronOre");
+    Item1* seed = ItemOf(local, "CarrotSeed");
+    if (!own || !robot || robot->resources.empty() || !furnace || !research || !wood || !ore || !seed)
+        return false;
+    robot->FindResource(*robot->resources.front().Get());
+    robot->SetActionGather();
+    furnace->fuelSlots.front()->AddUnits(*wood, 20);
+    furnace->inputSlots.front()->AddUnits(*ore, 20);
+    furnace->TurnOnOff();
+    for (FarmingBuilding* plot : local.FindObjectsOfType<FarmingBuilding>()) {
+        for (const auto& slot : plot->seedSlots) slot->AddUnits(*seed, 3);
+        plot->waterBar->SetFillAmount(1.0f);
+    }
+    research->GetComponent<Building>()->Interact(
+        own->GetComponentInChildren<TestCharacterController>()->gameObject());
+    TechTree* tree = TechTree::Instance();
+    for (const auto& node : tree->techTreeBranches) {
+        if (tree->queueToUnlock.size() < TechTree::kQueueLength && !node->isResearched)
+            tree->AddItemQueue(*node);
+    }
+    return robot->robotAction == AICharacters::RobotAction::gather && furnace->isRunning;
+}
+
+// The arena alone: every object of the base's layout and the tech tree are taken out of the scene.
+void TakeBaseAway(World& local) {
+    for (const auto& object : local.FindObjectOfType<content::BaseObjects>()->objects) {
+        if (GameObject* go = object.Get()) go->SetActive(false);
+    }
+    if (TechTree* tree = TechTree::Instance()) tree->gameObject().SetActive(false);
+}
+
+// Puts the measured device's map in place once: the base set to work for the first measures, taken
+// away for the later ones. False when the base could not be set to work.
+bool PrepareMap(World& local, Map map) {
+    static bool baseAtWork = false;
+    if (map == kArenaOnly) {
+        TakeBaseAway(local);
+        return true;
+    }
+    if (!baseAtWork) baseAtWork = SetBaseToWork(local);
+    return baseAtWork;
+}
+
+// One room for every measure, built on first use.
+Room* SharedRoom() {
     static std::unique_ptr<Room> room;
     static bool built = false;
     if (!built) {
@@ -236,14 +308,20 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler driverAllocations;  // the GL driver keeps allocations until the process ends
 #endif
-    const bool effects = state.range(0) != 0;
-    Room* room = TheRoom();
-    if (!room) {
+    const auto map = static_cast<Map>(state.range(0));
+    const bool effects = state.range(1) != 0;
+    Room* shared = SharedRoom();
+    if (!shared) {
         state.SkipWithError("the room did not reach wave 30 with 67 enemies");
         return;
     }
-    World& local = room->W(0);
+    Room& room = *shared;
+    World& local = room.W(0);
     World::Scope scope(local);
+    if (!PrepareMap(local, map)) {
+        state.SkipWithError("the base could not be set to work");
+        return;
+    }
     local.GetService<QualitySettings>().SetVSyncCount(0);
     local.GetService<QualitySettings>().SetTargetFrameRate(-1);
     local.GetService<RenderPipeline>().SetParticlesEnabled(effects);
@@ -255,8 +333,8 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
     HoldFire(local);  // pressed again: the new window's screen
     const auto stepOthers = [&] {
         for (int i = 1; i < kDevices; ++i) {
-            Play(room->W(i));
-            room->W(i).Step(kDt);
+            Play(room.W(i));
+            room.W(i).Step(kDt);
         }
         Play(local);
     };
@@ -283,7 +361,7 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
     }
     if (times.empty()) return;
     const double n = static_cast<double>(times.size());
-    Result& r = g_results[effects ? 1 : 0];
+    Result& r = g_results[map][effects ? 1 : 0];
     r.ran = true;
     r.frames = static_cast<int64_t>(times.size());
     for (double t : times) r.meanMs += t / n;
@@ -292,20 +370,23 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
     r.p99Ms = times[static_cast<size_t>(std::min(n - 1.0, std::floor(n * 0.99)))];
     r.meanParts = FrameTimes{parts.step / n, parts.collect / n,  parts.scene / n,
                              parts.ui / n,   parts.readBack / n, r.meanMs};
-    r.enemies = static_cast<int>(room->Director(0)->enemies.size());
+    r.enemies = static_cast<int>(room.Director(0)->enemies.size());
     r.drawn = static_cast<int>(local.FindObjectsOfType<MeshRenderer>().size());
     r.particles = static_cast<int>(static_cast<double>(particles) / n);
     state.counters["mean_ms"] = r.meanMs;
     state.counters["worst_ms"] = r.worstMs;
-    if (room->Characters(0) != kDevices) state.SkipWithError("a player left the room");
+    if (room.Characters(0) != kDevices) state.SkipWithError("a player left the room");
     if (local.GetLog().Count(LogLevel::Error) > 0) state.SkipWithError("the client logged errors");
     if (effects && r.particles == 0) state.SkipWithError("no effects were seen in the fight");
 }
 
+// The base's measures come first: the arena's take the base away for good.
 BENCHMARK(ClientFrameAtWaveThirty)
-    ->ArgName("effects")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"map", "effects"})
+    ->Args({kWithBase, 1})
+    ->Args({kWithBase, 0})
+    ->Args({kArenaOnly, 1})
+    ->Args({kArenaOnly, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(900)
     ->UseRealTime();
@@ -314,30 +395,32 @@ BENCHMARK(ClientFrameAtWaveThirty)
 
 int main(int argc, char** argv) {
     return RunBenchmarksAndReport(argc, argv, [] {
-        const Result& on = g_results[1];
-        const Result& off = g_results[0];
-        if (!on.ran && !off.ran) {
-            std::printf("The client's frame was not measured.\n");
-            return;
-        }
-        const Result& any = on.ran ? on : off;
-        std::printf(
-            "Client frame at wave 30, 4 players firing, %d enemies, %d mesh renderers, 1280x720, %lld frames "
-            "each:\n",
-            any.enemies, any.drawn, static_cast<long long>(any.frames));
-        for (const Result* r : {&on, &off}) {
-            if (!r->ran) continue;
+        for (int map : {kWithBase, kArenaOnly}) {
+            const Result& on = g_results[map][1];
+            const Result& off = g_results[map][0];
+            if (!on.ran && !off.ran) {
+                std::printf("The client's frame %s was not measured.\n", kMapNames[map]);
+                continue;
+            }
+            const Result& any = on.ran ? on : off;
             std::printf(
-                "  effects %s (%d live particles): mean %.3f ms (step %.3f, scene collection %.3f, 3D %.3f, "
-                "UI %.3f, showing the frame %.3f), p99 %.3f ms, worst %.3f ms\n",
-                r == &on ? "on " : "off", r->particles, r->meanMs, r->meanParts.step, r->meanParts.collect,
-                r->meanParts.scene, r->meanParts.ui, r->meanParts.readBack, r->p99Ms, r->worstMs);
-        }
-        for (const Result* r : {&on, &off}) {
-            if (!r->ran) continue;
-            std::printf("  effects %s under %.1f ms: mean %s, p99 %s, worst %s\n", r == &on ? "on " : "off",
-                        kBudgetMs, r->meanMs < kBudgetMs ? "yes" : "NO", r->p99Ms < kBudgetMs ? "yes" : "NO",
-                        r->worstMs < kBudgetMs ? "yes" : "NO");
+                "Client frame at wave 30 %s, 4 players firing, %d enemies, %d mesh renderers, 1280x720, %lld "
+                "frames each:\n",
+                kMapNames[map], any.enemies, any.drawn, static_cast<long long>(any.frames));
+            for (const Result* r : {&on, &off}) {
+                if (!r->ran) continue;
+                std::printf(
+                    "  effects %s (%d live particles): mean %.3f ms (step %.3f, scene collection %.3f, 3D %.3f, "
+                    "UI %.3f, showing the frame %.3f), p99 %.3f ms, worst %.3f ms\n",
+                    r == &on ? "on " : "off", r->particles, r->meanMs, r->meanParts.step, r->meanParts.collect,
+                    r->meanParts.scene, r->meanParts.ui, r->meanParts.readBack, r->p99Ms, r->worstMs);
+            }
+            for (const Result* r : {&on, &off}) {
+                if (!r->ran) continue;
+                std::printf("  effects %s under %.1f ms: mean %s, p99 %s, worst %s\n", r == &on ? "on " : "off",
+                            kBudgetMs, r->meanMs < kBudgetMs ? "yes" : "NO", r->p99Ms < kBudgetMs ? "yes" : "NO",
+                            r->worstMs < kBudgetMs ? "yes" : "NO");
+            }
         }
     });
 }

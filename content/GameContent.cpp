@@ -3,6 +3,7 @@
 #include "content/GameScene.h"
 #include "content/MenuScenes.h"
 #include "content/PlayerTemplate.h"
+#include "content/SandboxScene.h"
 #include "content/SignInScene.h"
 #include "content/StoreWindow.h"
 #include "platform/core/World.h"
@@ -16,6 +17,7 @@ void RegisterGameContent(platform::World& world) {
     RegisterStoreTemplates(world);
     RegisterGameScene(world);
     RegisterPlayerTemplates(world);
+    RegisterSandboxScene(world);
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "content/GameOverScreen.h"
 
 #include "content/HudWidgets.h"
+#include "identity/sharing/Share.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
 #include "ui/panels/UI_Slides_Logic.h"
@@ -118,6 +119,12 @@ GameOverScreen BuildGameOverScreen(Transform& character) {
     Button* backButton = AddButton(screen->transform(), "BackButton", "BACK", back, kBackColour, 30.0f);
     backButton->onClick.AddCall(slides, "ShowPrevSlide");
     slides->BackButton = backButton;
+
+    // The score of this match, shared with a picture of this screen.
+    Button* share = AddButton(screen->transform(), "ShareButton", "SHARE SCORE",
+                              {kTopRight, kTopRight, glm::vec2(-30.0f, -30.0f), glm::vec2(220.0f, 60.0f)},
+                              kNextColour, 24.0f);
+    share->onClick.AddCall(share->gameObject().AddComponent<Share>(), "ShareBestScore");
 
     screen->SetActive(false);
     built.screen = screen;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/BaseMap.h"
 #include "content/Turrets.h"
 #include "content/WorldTemplates.h"
 #include "items/GameItems.h"
@@ -40,6 +41,8 @@ constexpr int kIgnoreRaycastLayer = 2;
 // The arena is a square of walls; their inner faces stand this far from the centre.
 constexpr float kWallFace = 17.5f;
 constexpr float kWallHeight = 3.0f;
+constexpr float kGateHalfWidth = 4.0f;
+constexpr float kTurretRackOffset = 11.0f;  // west of the gate, on the south wall
 
 const Color kFloorColor(0.42f, 0.5f, 0.38f, 1);
 const Color kWallColor(0.72f, 0.68f, 0.6f, 1);
@@ -97,7 +100,12 @@ void BuildWalls(World& w) {
     const float y = kWallHeight * 0.5f;
     // On the ground layer too, which the camera keeps out of.
     Block(w, "WallNorth", {0, y, centre}, {length, kWallHeight, 1}, kWallColor, true);
-    Block(w, "WallSouth", {0, y, -centre}, {length, kWallHeight, 1}, kWallColor, true);
+    // The south wall opens on the base: a gate as wide as the middle barrier, so the enemies follow
+    // the players in.
+    const float wing = length * 0.5f - kGateHalfWidth;
+    const float wingCentre = kGateHalfWidth + wing * 0.5f;
+    Block(w, "WallSouthWest", {-wingCentre, y, -centre}, {wing, kWallHeight, 1}, kWallColor, true);
+    Block(w, "WallSouthEast", {wingCentre, y, -centre}, {wing, kWallHeight, 1}, kWallColor, true);
     Block(w, "WallEast", {centre, y, 0}, {1, kWallHeight, length - 2}, kWallColor, true);
     Block(w, "WallWest", {-centre, y, 0}, {1, kWallHeight, length - 2}, kWallColor, true);
 }
@@ -113,15 +121,17 @@ void BuildCover(World& w) {
 
 // The wave director is a room object, made by the room's creator in the lobby or, when the room was
 // created where nothing made it, by the master as this scene starts; the scene gives it its points.
-void BuildWaveArena(World& w) {
+void BuildWaveArena(World& w, const std::vector<glm::vec3>& baseSpawns) {
     GameObject* go = w.CreateGameObject("WaveArena");
     auto* maker = go->AddComponent<WavesInstance>();
     maker->wavesScript = kDirectorTemplate;
     maker->makeOnSceneStart = true;
     auto* arena = go->AddComponent<WaveArena>();
     int n = 1;
-    for (const glm::vec3& at : kEnemySpawns) {
-        arena->spawnPoints.emplace_back(&Point(w, "EnemySpawn" + std::to_string(n++), at)->transform());
+    for (const std::vector<glm::vec3>* spawns : {&kEnemySpawns, &baseSpawns}) {
+        for (const glm::vec3& at : *spawns) {
+            arena->spawnPoints.emplace_back(&Point(w, "EnemySpawn" + std::to_string(n++), at)->transform());
+        }
     }
     arena->wave5BossSpawner = &Point(w, "BossSpawn", kBossSpawn)->transform();
     arena->bigMonsterSpawner = &Point(w, "BigMonsterSpawn", kMonsterSpawn)->transform();
@@ -213,10 +223,11 @@ void BuildPowerUpRacks(World& w) {
     }
 }
 
-// The turret rack on the south wall: what it sells goes into the hotbar, to be placed with the ghost.
+// The turret rack on the south wall, beside the gate to the base: what it sells goes into the hotbar,
+// to be placed with the ghost.
 void BuildTurretRack(World& w) {
     const Color color(0.95f, 0.6f, 0.1f, 1);
-    WallGuns* rack = BuildRack(w, "TurretRack", glm::vec3(0, 0, -kWallFace), 0.0f, color);
+    WallGuns* rack = BuildRack(w, "TurretRack", glm::vec3(-kTurretRackOffset, 0, -kWallFace), 0.0f, color);
     rack->weapon = kTurretTemplate;
     rack->pointsPrice = kTurretPrice;
     // A small turret on show: a base, a body and a barrel.
@@ -229,33 +240,13 @@ void BuildTurretRack(World& w) {
              glm::vec3(0.1f, 0.1f, 0.5f), Color(0.18f, 0.19f, 0.22f, 1));
 }
 
-// Food, water and medkits lying about; each has a view id of the scene, so a pickup hides it on every
-// client.
-void BuildPickables(World& w) {
-    struct Placed {
-        const char* templateName;
-        glm::vec3 at;
-    };
-    const Placed placed[] = {{"Apple", {-9, 0, -4}},  {"Apple", {9, 0, 4}},          {"Apple", {3, 0, -15}},
-                             {"WaterBottle", {-3, 0, 15}}, {"WaterBottle", {15, 0, 9}}, {"Medkit", {-15, 0, 15}},
-                             {"Medkit", {15, 0, -15}}};
-    int viewId = 1;
-    for (const Placed& p : placed) {
-        GameObject* go = w.Instantiate(p.templateName, p.at);
-        if (!go) continue;
-        if (auto* view = go->GetComponent<net::NetworkView>()) view->SetSceneViewId(viewId);
-        ++viewId;
-    }
-}
-
 // The catalogue that makes a dropped item again: made by the first game scene of the device and kept
 // from then on, so a later match finds it and adds no second one.
 void BuildItemCatalogue(World& w) {
     if (GameItems::Instance()) return;
     GameObject* go = w.CreateGameObject("GameItems");
     auto* catalogue = go->AddComponent<GameItems>();
-    std::vector<std::string> names;
-    for (const PickableKind& kind : PickableKinds()) names.emplace_back(kind.templateName);
+    std::vector<std::string> names = CatalogueItemTemplates(w);
     names.emplace_back(kStarterGunTemplate);
     for (const ShopGun& gun : ShopGuns()) names.push_back(GunTemplateName(gun.id));
     names.emplace_back(kTurretTemplate);
@@ -342,12 +333,12 @@ void BuildGameScene(World& w) {
     BuildGround(w);
     BuildWalls(w);
     BuildCover(w);
-    BuildWaveArena(w);
+    BuildItemCatalogue(w);
+    const std::vector<glm::vec3> baseSpawns = BuildBaseMap(w);
+    BuildWaveArena(w, baseSpawns);
     BuildGunRacks(w);
     BuildPowerUpRacks(w);
     BuildTurretRack(w);
-    BuildPickables(w);
-    BuildItemCatalogue(w);
     w.CreateGameObject("NetworkHandler")->AddComponent<NetworkHandler>();
     BuildExitPanel(w);
     BuildPlayerSpawn(w);
@@ -364,6 +355,7 @@ void RegisterGameScene(World& world) {
     world.GetLayers().SetName(kGroundLayer, kGroundLayerName);
     RegisterWorldTemplates(world);
     RegisterTurretTemplate(world);
+    RegisterBaseTemplates(world);
     world.Scenes().Register(kGameScene, BuildGameScene);
 }
 

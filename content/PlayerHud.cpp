@@ -41,8 +41,8 @@ constexpr Color kExperienceColour{0.6f, 0.35f, 0.85f, 1.0f};
 constexpr Color kIconColour{1.0f, 1.0f, 1.0f, 1.0f};  // the item's own picture, untinted
 constexpr Color kAmountColour{0.05f, 0.05f, 0.05f, 1.0f};
 
-constexpr float kSlotSize = 80.0f;
-constexpr float kSlotSpacing = 88.0f;
+constexpr float kSlotSize = 72.0f;
+constexpr float kSlotSpacing = 78.0f;
 
 void BuildControls(PlayerHud& hud, Transform& canvas) {
     GameObject* controls = Stretched(canvas, "MobileUI");
@@ -211,9 +211,21 @@ void BuildSlots(PlayerHud& hud, Transform& canvas) {
     hud.hotbar = SlotRow(canvas, "Hotbar", kHotbarSlots,
                          {kBottom, kBottom, glm::vec2(0.0f, 20.0f), glm::vec2(width, kSlotSize)});
     hud.hotbar->canUseScroll = true;
+    // The hand and the back above the hotbar's first slots, clear of the stick and the buttons.
+    const float aboveHotbar = 20.0f + kSlotSize + 26.0f;
+    const float firstSlot = (kSlotSize - width) * 0.5f;
     hud.handSlot = SlotRow(canvas, "HandSlot", 1,
-                           {kBottom, kBottom, glm::vec2(-width * 0.5f - 60.0f, 20.0f), glm::vec2(kSlotSize)});
+                           {kBottom, kBottom, glm::vec2(firstSlot, aboveHotbar), glm::vec2(kSlotSize)});
     Label(hud.handSlot->transform(), "Caption", "HAND", 16.0f,
+          {kTop, kBottom, glm::vec2(0.0f, 2.0f), glm::vec2(kSlotSize, 20.0f)});
+    // Worn on the back: only a backpack goes in.
+    Inventory1* back =
+        SlotRow(canvas, "BackSlot", 1,
+                {kBottom, kBottom, glm::vec2(firstSlot + kSlotSpacing, aboveHotbar), glm::vec2(kSlotSize)});
+    InventorySlot1* worn = back->slots.front().Get();
+    worn->wearableOnly = true;
+    worn->weareableTypeAllowed = Weareable::WeareableType::backpack;
+    Label(back->transform(), "Caption", "BACK", 16.0f,
           {kTop, kBottom, glm::vec2(0.0f, 2.0f), glm::vec2(kSlotSize, 20.0f)});
 }
 
@@ -240,17 +252,23 @@ void RegisterHudTemplates(World& world) {
         root.AddComponent<ItemDragHandler>();
     });
     world.Templates().Register(kHudSlotTemplate, [](GameObject& root) {
-        root.AddComponent<UiRect>()->size = glm::vec2(kSlotSize);
-        root.AddComponent<Image>();
-        auto* slot = root.AddComponent<InventorySlot1>();
-        slot->itemUI = kHudSlotIconTemplate;
-        // The amount label is the slot's first child; the icon is made after it.
-        Text* amount = Label(root.transform(), "Amount", "", 16.0f,
-                             {kBottomRight, kBottomRight, glm::vec2(-3.0f, 2.0f), glm::vec2(24.0f, 18.0f)},
-                             TextAnchor::LowerRight);
-        amount->color = kAmountColour;
-        slot->itemsAmount = amount;
+        BuildSlot(root, kSlotSize);
+        root.AddComponent<HotbarSlotCard>();  // a tap on a hotbar slot shows the item's card and popup
     });
+}
+
+InventorySlot1* BuildSlot(GameObject& root, float size) {
+    root.AddComponent<UiRect>()->size = glm::vec2(size);
+    root.AddComponent<Image>();
+    auto* slot = root.AddComponent<InventorySlot1>();
+    slot->itemUI = kHudSlotIconTemplate;
+    // The amount label is the slot's first child; the icon is made after it.
+    Text* amount = Label(root.transform(), "Amount", "", 16.0f,
+                         {kBottomRight, kBottomRight, glm::vec2(-3.0f, 2.0f), glm::vec2(24.0f, 18.0f)},
+                         TextAnchor::LowerRight);
+    amount->color = kAmountColour;
+    slot->itemsAmount = amount;
+    return slot;
 }
 
 PlayerHud BuildPlayerHud(Transform& root) {
@@ -280,6 +298,7 @@ PlayerHud BuildPlayerHud(Transform& root) {
     hud.popupEquip->onClick.AddCall(hud.hotbar, "Equip");
     hud.popupDrop->onClick.AddCall(hud.hotbar, "DropItemUI");
     BuildSettingsPanel(t, *hud.itemPanel, *hud.controls);
+    hud.menus = BuildPlayerMenus(t, *hud.hotbar, *hud.itemPanel);
     hud.gameOver = BuildGameOverScreen(root);
     return hud;
 }

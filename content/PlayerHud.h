@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/GameOverScreen.h"
+#include "content/PlayerMenus.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Joystick.h"
@@ -9,6 +10,7 @@
 class FixedTouchField;
 class GlobalItemDescription;
 class Inventory1;
+class InventorySlot1;
 class OnShootDown;
 class ScoreUIManager;
 class WavesUI;
@@ -51,12 +53,17 @@ struct PlayerHud {
     Inventory1* hotbar = nullptr;
     Inventory1* handSlot = nullptr;
     ScoreUIManager* scoreList = nullptr;  // the room's players with their scores
+    PlayerMenus menus;                    // personal crafting (P), building (B), the invite
     GameOverScreen gameOver;              // its own canvas, beside the personal screen
 };
 
-inline constexpr int kHotbarSlots = 6;
+inline constexpr int kHotbarSlots = 8;
 inline constexpr const char* kHudSlotTemplate = "HudSlot";
 inline constexpr const char* kHudSlotIconTemplate = "HudSlotIcon";
+
+// A slot on `root`: its background, and its amount label as its first child; the icon object it shows
+// an item with comes from the HUD's icon template.
+InventorySlot1* BuildSlot(platform::GameObject& root, float size);
 
 // The slot and icon templates of the hotbar and the hand slot.
 void RegisterHudTemplates(platform::World& world);

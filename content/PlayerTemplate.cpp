@@ -175,6 +175,8 @@ TestCharacterController* BuildEquipment(GameObject& root, const PlayerHud& hud, 
     equipment->gunsInHandle = std::move(gunsInHand);
     equipment->mobileUI = hud.controls;
     equipment->powerUP = &sword;
+    equipment->personalCrafting = hud.menus.personalCrafting;
+    equipment->buildingUI = hud.menus.buildingMenu;
     equipment->useSwordButton = &hud.sword->gameObject();
     equipment->useShieldButton = &hud.shield->gameObject();
     hud.hotbar->player = &root.transform();
@@ -193,6 +195,7 @@ void WireScreen(const PlayerHud& hud, ThirdPersonControllerV2& tpc, TestCharacte
     Bind(hud.startWave, &tpc, &ThirdPersonControllerV2::StartGameWaves);
     Bind(hud.sword, &equipment, &TestCharacterController::UseSword);
     Bind(hud.shield, &equipment, &TestCharacterController::UseShield);
+    Bind(hud.menus.closeCrafting, &equipment, &TestCharacterController::CloseCraftingMenu);
 
     auto* links = hud.canvas->AddComponent<HudLinks>();
     links->character = &tpc;

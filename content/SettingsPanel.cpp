@@ -1,5 +1,7 @@
 #include "content/SettingsPanel.h"
 
+#include <algorithm>
+
 #include "content/HudWidgets.h"
 #include "items/hotbar/GlobalItemDescription.h"
 #include "platform/core/World.h"
@@ -7,6 +9,8 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 #include "ui/settings/GameSettings.h"
+#include "ui/settings/QualityHandler.h"
+#include "ui/settings/QualityListChange.h"
 
 using namespace platform;
 using namespace content::hud;
@@ -110,6 +114,16 @@ GameSettings* BuildSettingsPanel(Transform& canvas, GlobalItemDescription& itemP
         [device] { device->GetService<RenderPipeline>().SetParticlesEnabled(false); });
     vfxOn->onClick.AddListener([device] { device->GetService<RenderPipeline>().SetParticlesEnabled(true); });
     close->onClick.AddCall(settings, "CloseSettings");
+    // The quality list is also applied through its handler, which hands the level to the applier so
+    // that it holds on the next frame.
+    auto* applier = panelObject->AddComponent<QualityListChange>();
+    applier->dropdown = quality;
+    applier->quality = static_cast<QualityLevel>(std::clamp(levels.GetQualityLevel(), 0, 2));
+    auto* handler = panelObject->AddComponent<QualityHandler>();
+    handler->dropdown = quality;
+    handler->settings = applier;
+    quality->onValueChanged.AddCall(handler, "OnDropdownValueChanged", {});
+
     itemPanel.settingsMenu = panelObject;
     open->onClick.AddCall(&itemPanel, "OpenSettings");
     panelObject->SetActive(false);

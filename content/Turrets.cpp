@@ -2,6 +2,7 @@
 
 #include "content/ItemIcons.h"
 #include "content/WorldTemplates.h"
+#include "content/catalogue/Catalogue.h"
 #include "platform/core/World.h"
 #include "platform/ui/Graphic.h"
 #include "waves/turrets/Turret.h"
@@ -30,6 +31,7 @@ void BuildPlacedTurret(GameObject& root) {
     item->icon = ItemIcon(kTurretItemId);
     item->canBeStacked = false;
     item->maxAmountStack = 1;
+    catalogue::AddCatalogueRecipe(*item, kTurretTemplate);  // it can be crafted at the workbench too
 
     // Inside the turret's box collider, which stands 1.5 high on the turret's foot.
     Transform* body = &root.transform();

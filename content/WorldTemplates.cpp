@@ -3,12 +3,10 @@
 #include <cmath>
 
 #include "content/Effects.h"
-#include "content/ItemIcons.h"
-#include "items/Item1.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/navigation/NavMeshAgent.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
@@ -144,33 +142,6 @@ void BuildGunDisplay(GameObject& root, Color color) {
 
 void BuildHitEffect(GameObject& root) { effects::AddHitSparks(root); }
 
-void BuildPickable(GameObject& root, const PickableKind& kind) {
-    World& w = root.world();
-    root.AddComponent<net::NetworkView>();  // the scene gives it its view id
-    root.AddComponent<SphereCollider>(0.6f, glm::vec3(0, 0.4f, 0))->SetIsTrigger(true);
-    auto* item = root.AddComponent<Item1>();
-    item->id = kind.id;
-    item->itemName = kind.itemName;
-    item->itemDescription = kind.description;
-    item->icon = ItemIcon(kind.id);
-    item->canBeStacked = true;
-    item->maxAmountStack = 5;
-    auto* consumable = root.AddComponent<Consumable1>();
-    consumable->type = kind.type;
-    consumable->amount = kind.restores;
-    if (kind.type == Consumable1::ConsumableType::drink) {
-        for (const char* level : {"_full", "_half", "_empty"}) {
-            consumable->icons.push_back(ItemIcon(std::string(kind.id) + level));
-        }
-        item->icon = consumable->icons.front();
-    }
-    const PrimitiveType shape = kind.type == Consumable1::ConsumableType::potion ? PrimitiveType::Box
-                                : kind.type == Consumable1::ConsumableType::drink ? PrimitiveType::Cylinder
-                                                                                  : PrimitiveType::Sphere;
-    const glm::vec3 size = shape == PrimitiveType::Cylinder ? glm::vec3(0.25f, 0.3f, 0.25f) : glm::vec3(0.4f);
-    AddShape(w, "Look", shape, &root.transform(), glm::vec3(0, 0.4f, 0), size, kind.color);
-}
-
 }  // namespace
 
 const std::vector<ShopGun>& ShopGuns() {
@@ -185,18 +156,6 @@ const std::vector<ShopGun>& ShopGuns() {
 std::string GunTemplateName(int id) { return std::string("Gun").append(std::to_string(id)); }
 
 std::string GunDisplayTemplateName(int id) { return GunTemplateName(id).append("Display"); }
-
-const std::vector<PickableKind>& PickableKinds() {
-    static const std::vector<PickableKind> kinds = {
-        {"Apple", "apple", "Apple", "A crisp apple. Eat it to ease your hunger.", Consumable1::ConsumableType::food,
-         20.0f, Color(0.85f, 0.15f, 0.1f, 1)},
-        {"WaterBottle", "water_bottle", "Water bottle", "Three sips of fresh water. Refill it in water.",
-         Consumable1::ConsumableType::drink, 25.0f, Color(0.25f, 0.55f, 0.95f, 1)},
-        {"Medkit", "medkit", "Medkit", "Patches you up in the middle of a wave.", Consumable1::ConsumableType::potion,
-         35.0f, Color(0.95f, 0.95f, 0.95f, 1)},
-    };
-    return kinds;
-}
 
 GameObject* AddShape(World& world, const std::string& name, PrimitiveType type, Transform* parent,
                      glm::vec3 localPosition, glm::vec3 scale, Color color) {
@@ -265,9 +224,6 @@ void RegisterWorldTemplates(World& world) {
     for (const ShopGun& gun : ShopGuns()) {
         const Color color = gun.color;
         templates.Register(GunDisplayTemplateName(gun.id), [color](GameObject& root) { BuildGunDisplay(root, color); });
-    }
-    for (const PickableKind& kind : PickableKinds()) {
-        templates.Register(kind.templateName, [&kind](GameObject& root) { BuildPickable(root, kind); });
     }
 }
 

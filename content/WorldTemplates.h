@@ -1,12 +1,10 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-
-#include "items/Consumable1.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Color.h"
 #include "platform/render/PrimitiveMeshes.h"
@@ -42,18 +40,6 @@ const std::vector<ShopGun>& ShopGuns();
 std::string GunTemplateName(int id);
 std::string GunDisplayTemplateName(int id);
 
-// A pickable consumable placed in the arena.
-struct PickableKind {
-    const char* templateName;
-    const char* id;
-    const char* itemName;
-    const char* description;
-    Consumable1::ConsumableType type;
-    float restores;
-    platform::Color color;
-};
-const std::vector<PickableKind>& PickableKinds();
-
 // What the enemy kinds differ in, besides their numbers.
 inline constexpr int kEnemyHealth = 100;
 inline constexpr int kBossHealth = 600;
@@ -79,8 +65,8 @@ PricePanel MakePricePanel(platform::World& world, platform::Transform* parent, c
 // A short tone that falls off to silence (the stand-in for the game's sound effects).
 std::shared_ptr<platform::AudioClip> ToneClip(const std::string& name, float hertz, float seconds);
 
-// Registers the director, the enemy kinds, the gun box with its gun displays, the hit effect and the
-// pickable items with this World.
+// Registers the director, the enemy kinds, the gun box with its gun displays and the hit effect with
+// this World.
 void RegisterWorldTemplates(platform::World& world);
 
 }  // namespace content

@@ -108,7 +108,8 @@ private:
     // One step of a shown ghost; true when the turret was placed.
     bool FollowWithGhost(bool placePressed);
     bool CastPlacementRay(glm::vec3& point) const;
-    // In front of the player along the main camera's view, one unit up; false without a player.
+    // In front of the player along the main camera's view over the ground, one unit up; false without
+    // a player.
     bool DropPoint(glm::vec3& point) const;
     bool PlayerJumped() const;
     void StripGhost(platform::GameObject& ghost);

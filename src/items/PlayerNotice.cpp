@@ -2,12 +2,10 @@
 
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
-#include "ui/toasts/NotifAlert.h"
+#include "ui/toasts/GameNotice.h"
 
 void TellPlayer(platform::World& world, const std::string& message) {
     world.GetLog().Warning(message);
-    if (NotifAlert* toast = world.FindObjectOfType<NotifAlert>()) {
-        toast->message = message;
-        toast->ShowTime();
-    }
+    platform::World::Scope scope(world);  // the notice goes to this device's toast
+    GameNotice::NoticeEvent.Raise(AlertTypeEnum::WARNING, message);
 }

@@ -1,14 +1,15 @@
 #include "ClientTestKit.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "content/GameContent.h"
 #include "platform/core/World.h"
-#include "platform/desktop/ScriptedPlayer.h"
+#include "platform/data/Resources.h"
 #include "platform/input/Input.h"
-#include "platform/net/client/NetworkView.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/EventSystem.h"
@@ -43,6 +44,15 @@ bool GameWindowTest::PlayIntoTheGame() {
 
 const RgbImage& GameWindowTest::Shot() { return world.GetService<Screen>().FrameBuffer(); }
 
+net::ServerConfig GameServerConfig() {
+    net::ServerConfig config;
+    Log log;
+    log.SetOutputEnabled(false);
+    EXPECT_TRUE(
+        net::LoadRegistry(DefaultResourcesRoot() / "Network" / "Registry.json", config.registry, log));
+    return config;
+}
+
 bool RunUntil(DesktopClient& client, const std::function<bool()>& done, int maxFrames, float dt) {
     for (int frame = 0; frame < maxFrames; ++frame) {
         if (done()) return true;
@@ -59,40 +69,6 @@ void Click(World& world, GameObject& widget, const std::function<void()>& step) 
     step();
     input.PointerUp(kMouseLeftPointer, at);
     step();
-}
-
-namespace {
-GameObject* Character(World& world, bool own) {
-    for (GameObject* player : world.FindGameObjectsWithTag("Player")) {
-        auto* view = player->GetComponent<net::NetworkView>();
-        if (view && view->ViewId() != 0 && view->IsMine() == own) return player;
-    }
-    return nullptr;
-}
-}  // namespace
-
-GameObject* OwnCharacter(World& world) { return Character(world, true); }
-GameObject* OtherCharacter(World& world) { return Character(world, false); }
-
-bool PlayThroughMenus(World& world, const std::function<void()>& step, int maxFrames) {
-    ScriptedPlayer player;
-    player.TapInTurn({"AnonymousSignInButton", "PlayButton"});
-    for (int frame = 0; frame < maxFrames; ++frame) {
-        if (world.ActiveSceneName() == "MainSceneTest" && OwnCharacter(world)) return true;
-        player.Feed(world);
-        step();
-    }
-    return false;
-}
-
-Button* FindButton(World& world, const std::string& text) {
-    for (Button* button : world.FindObjectsOfType<Button>()) {
-        if (!button->IsInteractable()) continue;
-        if (button->gameObject().GetName() == text) return button;
-        const Text* label = button->GetComponentInChildren<Text>();
-        if (label && label->text == text) return button;
-    }
-    return nullptr;
 }
 
 Renderer* FindGround(World& world) {
@@ -117,11 +93,19 @@ Renderer* FindGround(World& world) {
     return best;
 }
 
-Rgb LitUpwardColor(const Color& color, const Lighting& light) {
-    const float diffuse = std::max(0.0f, glm::dot(glm::vec3(0, 1, 0), -glm::normalize(light.direction)));
+Rgb Channels(const Color& color) {
+    auto channel = [](float v) {
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return Rgb{channel(color.x), channel(color.y), channel(color.z)};
+}
+
+Rgb LitUpwardColor(const Color& color, const Lighting& light) { return LitColor(color, glm::vec3(0, 1, 0), light); }
+
+Rgb LitColor(const Color& color, glm::vec3 normal, const Lighting& light) {
+    const float diffuse = std::max(0.0f, glm::dot(glm::normalize(normal), -glm::normalize(light.direction)));
     const glm::vec3 lit = glm::vec3(color) * (light.ambient + light.color * diffuse);
-    auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return Rgb{channel(lit.x), channel(lit.y), channel(lit.z)};
+    return Channels(Color(lit, 1.0f));
 }
 
 namespace {
@@ -129,6 +113,13 @@ bool Near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 }  // namespace
+
+bool ShowsOneOf(const RgbImage& image, glm::vec2 point, const std::vector<Rgb>& colors, int tolerance) {
+    const int x = static_cast<int>(point.x), y = static_cast<int>(point.y);
+    if (x < 0 || y < 0 || x >= image.Width() || y >= image.Height()) return false;
+    const Rgb shown = image.GetPixel(x, y);
+    return std::any_of(colors.begin(), colors.end(), [&](const Rgb& c) { return Near(shown, c, tolerance); });
+}
 
 double ShareOfColor(const RgbImage& image, Rgb color, int tolerance) {
     if (image.Pixels().empty()) return 0.0;
@@ -156,13 +147,14 @@ int PixelsLitUp(const RgbImage& before, const RgbImage& after, glm::ivec2 centre
     return lit;
 }
 
-HudCheck CheckUiImages(World& world, const RgbImage& frame) {
+HudCheck CheckUiImages(World& world, const RgbImage& frame, const GameObject* under) {
     HudCheck result;
     const std::vector<Graphic*> list = world.GetService<EventSystem>().DrawList();
     for (size_t i = 0; i < list.size(); ++i) {
         auto* image = dynamic_cast<Image*>(list[i]);
         if (!image || image->color.w < 0.99f) continue;
         if (image->sprite && !image->sprite->texture.empty()) continue;  // shows its picture, not its colour
+        if (under && !image->transform().IsChildOf(under->transform())) continue;
         if (image->type == ImageType::Filled && image->GetFillAmount() < 1.0f) continue;
         if (image->gameObject().GetComponentInParent<ScrollView>()) continue;  // may be scrolled out of view
         if (auto* widget = image->GetComponent<Selectable>(); widget && !widget->IsInteractable()) continue;
@@ -177,8 +169,7 @@ HudCheck CheckUiImages(World& world, const RgbImage& frame) {
         });
         if (covered) continue;
         ++result.checked;
-        auto channel = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-        const Rgb expected{channel(image->color.x), channel(image->color.y), channel(image->color.z)};
+        const Rgb expected = Channels(image->color);
         if (Near(frame.GetPixel(static_cast<int>(middle.x), static_cast<int>(middle.y)), expected, 6)) {
             ++result.shown;
         } else if (result.firstMissing.empty()) {

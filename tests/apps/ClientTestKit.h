@@ -10,8 +10,10 @@
 #endif
 
 #include "platform/desktop/DesktopClient.h"
+#include "platform/net/server/ServerConfig.h"
 #include "platform/render/Color.h"
 #include "platform/render/RgbImage.h"
+#include "support/GameJourney.h"
 #include "support/WorldFixture.h"
 
 namespace platform {
@@ -42,6 +44,9 @@ private:
 #endif
 };
 
+// What the game's room server accepts: its shipped registry of templates and remote calls.
+platform::net::ServerConfig GameServerConfig();
+
 // Runs displayed frames of a fixed length until `done` holds; false when it did not within `maxFrames`.
 bool RunUntil(platform::DesktopClient& client, const std::function<bool()>& done, int maxFrames,
               float dt = 1.0f / 60.0f);
@@ -50,22 +55,25 @@ bool RunUntil(platform::DesktopClient& client, const std::function<bool()>& done
 // released at the next (`step` runs one frame).
 void Click(platform::World& world, platform::GameObject& widget, const std::function<void()>& step);
 
-// Taps "Play as Guest" on the sign-in screen and "Play" in the main menu, stepping frame by frame,
-// until this device's character stands in the game scene; false when it did not within `maxFrames`.
-bool PlayThroughMenus(platform::World& world, const std::function<void()>& step, int maxFrames);
-
-// This device's own character, and the first character of another device (nullptr when none).
-platform::GameObject* OwnCharacter(platform::World& world);
-platform::GameObject* OtherCharacter(platform::World& world);
-
-// The first interactable button, active in the hierarchy, whose object's name or label text is `text`.
-platform::Button* FindButton(platform::World& world, const std::string& text);
+// Through the menus into the game scene, the own and the other characters, buttons by name.
+using test_support::FindButton;
+using test_support::OtherCharacter;
+using test_support::OwnCharacter;
+using test_support::PlayThroughMenus;
 
 // The renderer covering the widest stretch of x-z ground: the ground of a scene.
 platform::Renderer* FindGround(platform::World& world);
 
-// The colour a flat, upward-facing surface of `color` shows under the client's light.
+// A colour as the screen's 8-bit channels show it, unlit.
+platform::Rgb Channels(const platform::Color& color);
+
+// The colour a flat surface of `color` facing `normal` shows under the client's light; facing up.
+platform::Rgb LitColor(const platform::Color& color, glm::vec3 normal, const platform::Lighting& light);
 platform::Rgb LitUpwardColor(const platform::Color& color, const platform::Lighting& light);
+
+// Whether the pixel at a screen point shows one of these colours, within `tolerance` on each channel.
+bool ShowsOneOf(const platform::RgbImage& image, glm::vec2 point, const std::vector<platform::Rgb>& colors,
+                int tolerance = 12);
 
 // The share of pixels (0..1) within `tolerance` of `color` on each channel.
 double ShareOfColor(const platform::RgbImage& image, platform::Rgb color, int tolerance = 12);
@@ -78,13 +86,14 @@ double ShareChanged(const platform::RgbImage& a, const platform::RgbImage& b, in
 int PixelsLitUp(const platform::RgbImage& before, const platform::RgbImage& after, glm::ivec2 centre,
                 int radius, int threshold = 200);
 
-// The World's opaque UI images of a flat colour checked against the frame: every one whose middle no
-// other graphic drawn after it covers must show its own colour there.
+// The World's opaque UI images of a flat colour (those under `under` only, when given) checked against
+// the frame: every image whose middle no other graphic drawn after it covers must show its own colour there.
 struct HudCheck {
     int checked = 0;
     int shown = 0;
     std::string firstMissing;  // the name of an image that was not on the screen
 };
-HudCheck CheckUiImages(platform::World& world, const platform::RgbImage& frame);
+HudCheck CheckUiImages(platform::World& world, const platform::RgbImage& frame,
+                       const platform::GameObject* under = nullptr);
 
 }  // namespace client_test

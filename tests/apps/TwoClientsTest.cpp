@@ -24,15 +24,6 @@ using test_support::RoomOfWorlds;
 
 namespace {
 
-// The room server's registry of the game: the templates and remote calls it lets through.
-net::ServerConfig GameServerConfig() {
-    net::ServerConfig config;
-    Log log;
-    log.SetOutputEnabled(false);
-    EXPECT_TRUE(net::LoadRegistry(DefaultResourcesRoot() / "Network" / "Registry.json", config.registry, log));
-    return config;
-}
-
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 // Steps until `done` holds, for at most `seconds` of wall time (the room server runs apart).
@@ -46,7 +37,7 @@ bool Until(const std::function<void()>& step, const std::function<bool()>& done,
 }
 
 TEST(TwoClientsTest, TwoDevicesInARoomOfTheRoomServerSeeEachOtherWalk) {
-    RoomOfWorlds room(2, RoomOfWorlds::Transport::Enet, GameServerConfig());
+    RoomOfWorlds room(2, RoomOfWorlds::Transport::Enet, client_test::GameServerConfig());
     std::string error;
     ASSERT_TRUE(room.Ready(&error)) << error;
     for (int i = 0; i < 2; ++i) {
@@ -95,7 +86,7 @@ std::vector<glm::vec3> SeenPositions(const std::vector<std::string>& lines, int 
 TEST(TwoClientsTest, AGameStartedWithServerPlaysInTheSameRoom) {
     test_support::RoomServerProcess server;
     std::string error;
-    ASSERT_TRUE(server.Start(GameServerConfig().registry, error)) << error;
+    ASSERT_TRUE(server.Start(client_test::GameServerConfig().registry, error)) << error;
     const auto dataDir = std::filesystem::temp_directory_path() / ("game-client-test-" + std::to_string(::getpid()));
     test_support::ChildProcess game;
     ASSERT_TRUE(game.Start("game", {"--headless", "--server", "127.0.0.1:" + std::to_string(server.Port()),

@@ -186,7 +186,7 @@ TEST_F(GameSceneTest, EachDeviceSpawnsItsOwnCharacterAtItsPointOfAnArenaReadyFor
 
         // One director, kept from the lobby (the scene makes no second), with the scene's points.
         EXPECT_EQ(W(i).FindObjectsOfType<WaveSpawner>().size(), 1u);
-        EXPECT_EQ(Director(i)->spawnPoints.size(), 6u);
+        EXPECT_EQ(Director(i)->spawnPoints.size(), 9u);  // six round the arena, three at the base
         EXPECT_TRUE(Director(i)->wave5BossSpawner && Director(i)->bigMonsterSpawner);
         EXPECT_EQ(Director(i)->boxPositions.size(), 4u);
         // The floor is walkable round the cover, and nothing beyond the walls is.
@@ -209,7 +209,7 @@ TEST_F(GameSceneTest, EachDeviceSpawnsItsOwnCharacterAtItsPointOfAnArenaReadyFor
 TEST_F(GameSceneWithoutLobbyDirector, TheMasterMakesTheOneDirectorAsTheSceneStarts) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(W(i).FindObjectsOfType<WaveSpawner>().size(), 1u);
-        EXPECT_EQ(Director(i)->spawnPoints.size(), 6u);
+        EXPECT_EQ(Director(i)->spawnPoints.size(), 9u);  // six round the arena, three at the base
     }
     ASSERT_NO_FATAL_FAILURE(StartWaves());
     EXPECT_TRUE(Until([&] { return W(1).FindObjectsOfType<EnemyAI>().size() == 5u; }));

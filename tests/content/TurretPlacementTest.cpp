@@ -114,7 +114,7 @@ TEST_F(TurretPlacementTest, APlayerBuysAndPlacesATurretThatShootsAnEnemyAndIsWor
     Teleport(0, glm::vec3(12, 0.05f, 12));
     Teleport(1, glm::vec3(-8, 0.05f, -12));
     On(1, [&] { W(1).GetService<Input>().Scroll(-1.0f); });
-    room->Step(2);
+    room->Step(30);  // the camera settles behind the player: the ghost stands where it then points
     ASSERT_EQ(Hotbar(1).selectedSlot, 1);
     PressKey(1, KeyCode::G);
     GameObject* ghost = Hotbar(1).ghostObj.Get();

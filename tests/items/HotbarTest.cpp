@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "HotbarTestKit.h"
+#include "platform/math/Quaternion.h"
 
 using namespace hotbar_test;
 using test_support::HasLogEntry;
@@ -86,6 +87,19 @@ TEST_F(HotbarUseTest, TheConsumeButtonEmptiesADrinkLevelByLevelAndKeepsTheContai
     hotbar->Consume();
     EXPECT_TRUE(hotbar->slots[1]->IsEmpty());
     EXPECT_FALSE(popup->activeSelf());
+}
+
+// A camera looking down over the player's shoulder still drops in front of the player, above the
+// ground, where the drop can be picked up again.
+TEST_F(HotbarUseTest, ADropGoesAlongTheGroundWhereverTheCameraLooksDown) {
+    Camera::Main(W())->transform().SetRotation(Euler(40.0f, 0.0f, 0.0f));
+    Hold(0, "stone", 2);
+    Press(KeyCode::G);
+    const auto stones = Copies(0, "Stone");
+    ASSERT_EQ(stones.size(), 1u);
+    const glm::vec3 at = stones[0]->transform().GetPosition();
+    EXPECT_NEAR(at.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(at.z, 4.0f, 1e-4f);
 }
 
 TEST_F(HotbarUseTest, KeyGDropsOneLocalStoneInFrontOfThePlayer) {

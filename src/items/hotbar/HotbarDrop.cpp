@@ -25,6 +25,11 @@ bool Inventory1::DropPoint(glm::vec3& point) const {
     } else {
         Debug::LogWarning("No main camera: dropping along the player's forward instead.");
     }
+    // Along the ground: a camera looking down over the player's shoulder would otherwise put the point
+    // under the ground, where a drop is lost and the placement ray meets nothing.
+    forward.y = 0.0f;
+    const float along = glm::length(forward);
+    forward = along > 1e-4f ? forward / along : owner->Forward();
     point = owner->GetPosition() + kDropReach * forward + glm::vec3(0.0f, 1.0f, 0.0f);
     return true;
 }

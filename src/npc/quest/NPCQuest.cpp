@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "player/interaction/TestCharacterController.h"
 #include "player/locomotion/ThirdPersonControllerV2.h"
+#include "ui/toasts/GameNotice.h"
 
 using namespace platform;
 
@@ -96,8 +97,10 @@ void NPCQuest::CheckGivenItems() {
         if (!item) continue;  // a needed item that no longer exists can't be asked for
         if (!received || !received->HasItem(*item)) {
             world().GetLog().Info("Not all objects in list1 exist in list2");
+            GameNotice::Show(AlertTypeEnum::WARNING, "Something the quest asks for is still missing.");
             return;
         }
     }
     world().GetLog().Info("All objects in list1 exist in list2");
+    GameNotice::Show(AlertTypeEnum::SUCCES, "Everything the quest asks for has been handed over.");
 }

@@ -30,6 +30,7 @@ void LoadingData::Update() {
 
 platform::Task<void> LoadingData::Load() {
     loading_ = true;
+    lastLoadFound = false;
     std::set<std::string> keys{SavingData::kKey};
     try {
         const std::map<std::string, std::string> result =
@@ -40,6 +41,7 @@ platform::Task<void> LoadingData::Load() {
                 "The value under \"all\" is not a world snapshot; the last one loaded is kept.");
         } else if (found != result.end()) {
             loadedData = found->second;
+            lastLoadFound = true;
             platform::Debug::Log(loadedData);
         } else {
             platform::Debug::Log("No world snapshot is stored under \"all\".");

@@ -11,6 +11,7 @@ class LoadingData : public platform::Component {
 public:
     bool loadData = false;
     std::string loadedData;  // the last document read
+    bool lastLoadFound = false;  // the last load read a snapshot
 
     void Update() override;
 

@@ -35,8 +35,10 @@ platform::Task<void> SavingData::DataUpdate() {
     data = std::move(document);
     std::map<std::string, platform::CloudValue> entries;
     entries.emplace(kKey, platform::CloudValue(data));
+    lastSaveSucceeded = false;
     try {
         co_await world().GetService<platform::OnlineServices>().ForceSaveAsync(std::move(entries));
+        lastSaveSucceeded = true;
     } catch (const std::exception& error) {
         platform::Debug::Log(std::string("World snapshot not saved: ").append(error.what()));
     }

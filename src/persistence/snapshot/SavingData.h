@@ -16,6 +16,7 @@ public:
     std::string data;  // the last document written
     platform::Ref<DataGeneralSaving> obj;
     bool saveData = false;
+    bool lastSaveSucceeded = false;  // the last save reached the store
 
     void Update() override;
     platform::Task<void> DataUpdate();

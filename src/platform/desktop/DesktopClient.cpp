@@ -9,6 +9,8 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
 
 namespace platform {
 
@@ -30,6 +32,11 @@ bool DesktopClient::Open(const DesktopOptions& options) {
     world_.GetService<Screen>().SetResolution(window_.Width(), window_.Height());
     bridge_ = std::make_unique<InputBridge>(world_.GetService<Input>());
     bridge_->SetScreenHeight(window_.Height());
+    bridge_->SetTypingTest([this] {
+        const GameObject* selected = world_.GetService<EventSystem>().CurrentSelectedGameObject();
+        const auto* field = selected ? selected->GetComponent<InputField>() : nullptr;
+        return field && field->IsFocused();
+    });
     if (!audio_.Open()) world_.GetLog().Info("No audio device could be opened; the game runs silent.");
     if (!microphones_) microphones_ = MicrophoneCapture::FromSystem(world_);
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -47,14 +54,14 @@ void DesktopClient::ApplyDisplaySettings() {
     }
 }
 
+// The game's screens are made for touch and, on a desk, the mouse is the finger that taps them: the
+// cursor stays shown and free in the window whatever the game asks of a phone's cursor (closing a
+// menu hides it, leaving a conversation locks it), or no button could be found or pressed again.
 void DesktopClient::ApplyCursor() {
-    const Input& input = world_.GetService<Input>();
-    const bool locked = input.CursorLockState() == CursorLockMode::Locked;
-    const bool confined = input.CursorLockState() == CursorLockMode::Confined;
-    const int state = (locked ? 1 : 0) | (confined ? 2 : 0) | (input.CursorVisible() ? 4 : 0);
+    const int state = 4;  // shown, neither locked nor confined
     if (state == cursorState_) return;
     cursorState_ = state;
-    window_.SetCursor(locked, confined, input.CursorVisible());
+    window_.SetCursor(false, false, true);
 }
 
 float FarDetailPixels(World& world) {

@@ -55,6 +55,10 @@ void InputBridge::Key(const SDL_KeyboardEvent& event, bool down) {
     if (down && sym == SDLK_BACKSPACE) input_.TypeText("\b");
     if (down && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && !event.repeat) input_.TypeText("\n");
     if (event.repeat) return;
+    // While a text field is typed in, letters, digits and the space bar only type: a typed word
+    // neither walks nor fires the game's keys.
+    const bool typed = (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9) || sym == SDLK_SPACE;
+    if (down && typed && typing_ && typing_()) return;
     if (sym == SDLK_a || sym == SDLK_LEFT) left_ = down;
     if (sym == SDLK_d || sym == SDLK_RIGHT) right_ = down;
     if (sym == SDLK_w || sym == SDLK_UP) up_ = down;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <functional>
 #include <set>
 
 #include <glm/glm.hpp>
@@ -28,6 +29,9 @@ public:
     void EndOfEvents();
     // Everything held is let go (the window lost the keyboard, so its releases would never come).
     void ReleaseAll();
+    // Asked on each key press: while it answers true (a text field is being typed in), letters, digits
+    // and the space bar only type, so a typed word never fires the game's keys.
+    void SetTypingTest(std::function<bool()> typing) { typing_ = std::move(typing); }
 
 private:
     void Key(const SDL_KeyboardEvent& key, bool down);
@@ -40,6 +44,7 @@ private:
     std::set<KeyCode> heldKeys_;
     std::set<int> heldPointers_;
     glm::vec2 mouse_{0.0f};
+    std::function<bool()> typing_;
 };
 
 }  // namespace platform

@@ -61,6 +61,14 @@ LinearLayout* GroupOf(UiRect& rect) {
     return group && group->enabled() ? group : nullptr;
 }
 
+GridLayout* GridOf(UiRect& rect) {
+    auto* grid = rect.gameObject().GetComponent<GridLayout>();
+    return grid && grid->enabled() ? grid : nullptr;
+}
+
+// Row (axis 1) or column (axis 0) of the child at `index` in a grid of `columns`.
+int GridCell(int index, int columns, int axis) { return axis == 0 ? index % columns : index / columns; }
+
 float Along(const Padding& p, int axis) { return axis == 0 ? p.left + p.right : p.top + p.bottom; }
 
 void SetSize(UiRect& rect, int axis, float size) { rect.SetScreenSize(axis, std::max(0.0f, size)); }
@@ -94,6 +102,17 @@ void LayoutAxis(UiRect& rect, int axis) {
             }
         }
     }
+    if (GridLayout* grid = GridOf(rect)) {
+        const int columns = std::max(1, grid->columns);
+        const RectEdge edge = axis == 0 ? RectEdge::Left : RectEdge::Top;
+        const float start = axis == 0 ? grid->padding.left : grid->padding.top;
+        const float step = grid->cellSize[axis] + grid->spacing[axis];
+        int index = 0;
+        for (UiRect* child : LayoutChildren(rect)) {
+            const float offset = start + step * static_cast<float>(GridCell(index++, columns, axis));
+            child->PinToParentEdge(edge, offset, grid->cellSize[axis]);
+        }
+    }
     for (Transform* child : rect.transform().Children()) {
         if (auto* childRect = child->gameObject().GetComponent<UiRect>()) LayoutAxis(*childRect, axis);
     }
@@ -119,6 +138,13 @@ float PreferredSize(UiRect& rect, int axis) {
             total += widest;
         }
         return total;
+    }
+    if (GridLayout* grid = GridOf(rect)) {
+        const int columns = std::max(1, grid->columns);
+        const int count = static_cast<int>(LayoutChildren(rect).size());
+        const int cells = axis == 0 ? std::min(count, columns) : (count + columns - 1) / columns;
+        const float gaps = cells > 0 ? grid->spacing[axis] * static_cast<float>(cells - 1) : 0.0f;
+        return Along(grid->padding, axis) + grid->cellSize[axis] * static_cast<float>(cells) + gaps;
     }
     if (auto* label = go.GetComponent<Text>(); label && label->enabled()) {
         const TextMeasurer& measurer = go.world().GetService<EventSystem>().GetTextMeasurer();

@@ -59,6 +59,16 @@ public:
     int Axis() const override { return 0; }
 };
 
+// Places the children in rows of `columns` cells of one size, from the top left, each child sized to
+// the cell.
+class GridLayout : public Component {
+public:
+    Padding padding;
+    glm::vec2 cellSize{64.0f};
+    glm::vec2 spacing{0.0f};
+    int columns = 1;  // at least 1
+};
+
 enum class FitMode { None, Preferred };
 
 // Sizes its own rectangle to what its content prefers.

@@ -121,6 +121,23 @@ TEST_F(InputBridgeTest, TypingEditsTheFocusedField) {
     EXPECT_FALSE(field->IsFocused()) << "return ends the edit";
 }
 
+// While a field is typed in, the letters of a word are not the game's keys and do not walk; Escape
+// and the arrows still are.
+TEST_F(InputBridgeTest, KeysTypedIntoAFieldAreNotTheGamesKeys) {
+    bool typing = true;
+    bridge.SetTypingTest([&] { return typing; });
+    Frame({KeyEvent(SDLK_e, true), KeyEvent(SDLK_w, true), KeyEvent(SDLK_SPACE, true), KeyEvent(SDLK_UP, true)});
+    EXPECT_FALSE(input().GetKeyDown(KeyCode::E));
+    EXPECT_FALSE(input().GetKey(KeyCode::Space));
+    EXPECT_FLOAT_EQ(input().GetAxisRaw("Vertical"), 1.0f) << "from the arrow, not from the typed w";
+    Frame({KeyEvent(SDLK_UP, false), KeyEvent(SDLK_ESCAPE, true)});
+    EXPECT_FLOAT_EQ(input().GetAxisRaw("Vertical"), 0.0f);
+    EXPECT_TRUE(input().GetKeyDown(KeyCode::Escape));
+    typing = false;
+    Frame({KeyEvent(SDLK_e, false), KeyEvent(SDLK_e, true)});
+    EXPECT_TRUE(input().GetKeyDown(KeyCode::E)) << "out of the field the key is the game's again";
+}
+
 TEST_F(InputBridgeTest, LosingTheWindowLetsGoOfEverythingHeld) {
     auto* stick = Widget(0, 0, {200, 200})->AddComponent<Joystick>();
     Frame({KeyEvent(SDLK_w, true), KeyEvent(SDLK_SPACE, true), ButtonEvent(true, 100, 200)});

@@ -176,6 +176,31 @@ TEST_F(ClientTest, TheOwnerStreamsPoseAndParametersAndTheOthersInterpolate) {
     EXPECT_EQ(copy.GetPosition(), glm::vec3(50, 0, 0));
 }
 
+TEST_F(ClientTest, ACopyThatMissedTheLastUpdateCatchesUpWhileTheOwnerRests) {
+    ASSERT_NO_FATAL_FAILURE(Make(2));
+    for (int i = 0; i < 2; ++i) {
+        room->World(i).Templates().Register("NetCube", [](GameObject& root) {
+            root.AddComponent<NetworkView>();
+            root.AddComponent<Cube>();
+            root.AddComponent<NetworkTransformSync>();
+        });
+    }
+    GameObject* cube = C(0).Instantiate("NetCube", glm::vec3(0));
+    const int viewId = cube->GetComponent<NetworkView>()->ViewId();
+    ASSERT_TRUE(Until([&] { return C(1).FindView(viewId) != nullptr; }));
+    Transform& copy = C(1).FindView(viewId)->transform();
+    const glm::vec3 rest(3, 0, 0);
+    cube->transform().SetPosition(rest);
+    ASSERT_TRUE(Until([&] { return glm::distance(copy.GetPosition(), rest) < 1e-3f; }));
+
+    // The update that brought it here is lost: the copy still stands where the owner was before.
+    copy.SetPosition(glm::vec3(0));
+    room->Step(8);
+    EXPECT_EQ(copy.GetPosition(), glm::vec3(0)) << "nothing changed on the owner, nothing is sent at once";
+    EXPECT_TRUE(Until([&] { return glm::distance(copy.GetPosition(), rest) < 1e-3f; }, 2.0))
+        << "the resting owner sends its pose again";
+}
+
 TEST_F(ClientTest, ALoadOfAnUnknownSceneHoldsNothing) {
     ASSERT_NO_FATAL_FAILURE(Make(2));
     Cube* theirs = SceneCube(room->World(1), 9);

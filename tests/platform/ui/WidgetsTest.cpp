@@ -232,4 +232,39 @@ TEST_F(WidgetsTest, LayoutRebuildSizesABubbleFromItsTextAndTheScrollViewFollows)
     Step();
 }
 
+// A grid places its active children row by row from the top left, each at the cell's size, and
+// prefers the size of the cells it fills.
+TEST_F(WidgetsTest, GridLayoutFillsRowsFromTheTopLeftAndSkipsHiddenChildren) {
+    GameObject* list = MakeRect("List", &canvas->transform(), 100, 100, 200, 200);
+    auto* grid = list->AddComponent<GridLayout>();
+    grid->columns = 2;
+    grid->cellSize = glm::vec2(40, 30);
+    grid->spacing = glm::vec2(10, 5);
+    grid->padding = Padding{4, 0, 6, 0};
+    std::vector<UiRect*> cells;
+    for (int i = 0; i < 6; ++i) {
+        cells.push_back(
+            MakeRect("Cell" + std::to_string(i), &list->transform(), 0, 0, 5, 5)->GetComponent<UiRect>());
+    }
+    cells[1]->gameObject().SetActive(false);
+    auto& rect = *list->GetComponent<UiRect>();
+    RebuildLayoutNow(rect);
+
+    struct Expected {
+        int cell;
+        float x, top;
+    };
+    // The list spans x 100..300 and y 100..300; the hidden cell 1 takes no place.
+    for (const Expected& e : {Expected{0, 104, 294}, Expected{2, 154, 294}, Expected{3, 104, 259},
+                              Expected{4, 154, 259}, Expected{5, 104, 224}}) {
+        const Rect r = cells[static_cast<size_t>(e.cell)]->ScreenRect();
+        EXPECT_FLOAT_EQ(r.x, e.x) << "cell " << e.cell;
+        EXPECT_FLOAT_EQ(r.y + r.height, e.top) << "cell " << e.cell;
+        EXPECT_FLOAT_EQ(r.width, 40.0f);
+        EXPECT_FLOAT_EQ(r.height, 30.0f);
+    }
+    EXPECT_FLOAT_EQ(PreferredSize(rect, 0), 4 + 40 + 10 + 40);
+    EXPECT_FLOAT_EQ(PreferredSize(rect, 1), 6 + 3 * 30 + 2 * 5);
+}
+
 }  // namespace

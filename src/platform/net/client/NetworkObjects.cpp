@@ -10,6 +10,9 @@ namespace platform::net {
 
 namespace {
 constexpr double kStreamRestartSeconds = 2.0;
+// Stream updates travel unreliably, so the last one before an object comes to rest may be lost; a
+// resting object is sent again this often, and a copy left behind catches up.
+constexpr double kRestingResendSeconds = 1.0;
 }  // namespace
 
 NetworkView* NetworkClient::FindView(int viewId) const {
@@ -265,7 +268,7 @@ void NetworkClient::SendStreams() {
             changed = changed || wrote;
             out(block);
         }
-        if (!changed) continue;
+        if (!changed && now - view->lastStreamSent_ < kRestingResendSeconds) continue;
         view->lastStreamSent_ = now;
         Send(msg::Sync{id, std::move(payload)}, Delivery::Unreliable);
     }
