@@ -138,8 +138,12 @@ protected:
             director->audioSourceStopRound = stop;
         });
         w.Templates().Register("Enemy", [](GameObject& root) { BuildEnemy(root); });
-        w.Templates().Register("Wave5Boss", [](GameObject& root) { BuildEnemy(root, {500, 20.0f, 3.0f, 1.5f}); });
-        w.Templates().Register("BigMonster", [](GameObject& root) { BuildEnemy(root, {2000, 40.0f, 2.5f, 2.5f}); });
+        w.Templates().Register("Wave5Boss", [](GameObject& root) {
+            BuildEnemy(root, {500, 20.0f, 3.0f, 1.5f, nullptr});
+        });
+        w.Templates().Register("BigMonster", [](GameObject& root) {
+            BuildEnemy(root, {2000, 40.0f, 2.5f, 2.5f, nullptr});
+        });
         // The gun box's own behaviour comes with the shops; here it only has to arrive.
         w.Templates().Register("RandomGunBox", [](GameObject& root) { root.AddComponent<NetworkView>(); });
         w.Templates().Register("Target", [](GameObject& root) {

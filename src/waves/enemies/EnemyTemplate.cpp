@@ -1,6 +1,7 @@
 #include "waves/enemies/EnemyTemplate.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/net/client/NetworkView.h"
@@ -12,13 +13,21 @@
 
 using namespace platform;
 
+namespace {
+constexpr float kSwingSoundTime = 0.4f;
+}  // namespace
+
 std::shared_ptr<const AnimatorController> EnemyAnimatorController() {
     static const auto controller = [] {
         auto c = std::make_shared<AnimatorController>("Enemy");
         c->AddBool("Move").AddTrigger("Attack").AddTrigger("Die");
         AnimatorState& idle = c->AddState("Idle", 1.0f, true);
         AnimatorState& walk = c->AddState("walk", 1.0f, true);
-        c->AddState(EnemyAI::kAttackState, 1.0f, false).AddTransition("Idle").AtExitTime(1.0f);
+        // The swing is heard as the claw comes down, just before the hitting moment at half the state.
+        c->AddState(EnemyAI::kAttackState, 1.0f, false)
+            .AddEvent(kSwingSoundTime, "Play")
+            .AddTransition("Idle")
+            .AtExitTime(1.0f);
         c->AddState(EnemyAI::kDeathState, 2.0f, false).AddEvent(0.5f, "OnEnemyDie");
         idle.AddTransition(EnemyAI::kAttackState).When("Attack");
         walk.AddTransition(EnemyAI::kAttackState).When("Attack");
@@ -45,6 +54,9 @@ void BuildEnemy(GameObject& root, const EnemyTemplateSettings& settings) {
             if (streamed && std::holds_alternative<bool>(v)) streamed->SetBool("Move", std::get<bool>(v));
         });
     auto* body = root.AddComponent<CapsuleCollider>(0.5f, 2.0f, 1, glm::vec3(0, 1, 0));
+    auto* swing = root.AddComponent<AudioSource>();
+    swing->playOnAwake = false;
+    swing->clip = settings.attackSound;
     auto* agent = root.AddComponent<NavMeshAgent>();
     agent->SetSpeed(settings.speed);
     agent->updateRotation = false;  // the enemy turns itself toward its target
