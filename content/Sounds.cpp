@@ -136,10 +136,10 @@ std::vector<SynthSound> Recipes() {
          0.45f,
          0.0f,
          34},
-        // A claw's swipe through the air with a snarl under it.
+        // A claw's swipe through the air with a snarl under it, sudden: it sounds as the claw lands.
         {"EnemyAttack",
-         {L(W::Noise, 22050, 22050, 0, 0.08f, 0.02f, 0.15f, 0.8f, 2600, 500),
-          Wobbling(L(W::Saw, 150, 95, 0, 0.03f, 0.08f, 0.2f, 0.5f, 900), 23, 0.06f)},
+         {L(W::Noise, 22050, 22050, 0, 0.02f, 0.03f, 0.15f, 0.8f, 2600, 500),
+          Wobbling(L(W::Saw, 150, 95, 0, 0.01f, 0.08f, 0.2f, 0.5f, 900), 23, 0.06f)},
          0.45f,
          0.0f,
          35},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
@@ -137,7 +138,11 @@ protected:
             director->audioSourceStartRound = start;
             director->audioSourceStopRound = stop;
         });
-        w.Templates().Register("Enemy", [](GameObject& root) { BuildEnemy(root); });
+        w.Templates().Register("Enemy", [](GameObject& root) {
+            EnemyTemplateSettings settings;
+            settings.attackSound = AudioClip::Create("Swing", 4410, 1, 44100);
+            BuildEnemy(root, settings);
+        });
         w.Templates().Register("Wave5Boss", [](GameObject& root) {
             BuildEnemy(root, {500, 20.0f, 3.0f, 1.5f, nullptr});
         });

@@ -10,11 +10,7 @@
 
 namespace platform {
 
-void AudioSource::Awake() {
-    world().GetService<Audio>().Register(this);
-    // Buttons and animation events may play a source by name.
-    RegisterMethod("Play", &AudioSource::Play);
-}
+void AudioSource::Awake() { world().GetService<Audio>().Register(this); }
 
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();

@@ -56,6 +56,9 @@ void AddLayer(const SynthLayer& layer, int frequency, std::minstd_rand& random, 
     const double lowPass = layer.lowPassHz > 0.0f ? PoleFactor(Hertz(layer.lowPassHz), frequency) : 1.0;
     const double highPass = layer.highPassHz > 0.0f ? PoleFactor(Hertz(layer.highPassHz), frequency) : 0.0;
     const double level = std::isfinite(layer.level) ? layer.level : 0.0;
+    const double wobbleHz = Hertz(layer.wobbleHz);
+    const double wobbleDepth =
+        std::isfinite(layer.wobbleDepth) ? std::clamp(static_cast<double>(layer.wobbleDepth), -1.0, 1.0) : 0.0;
 
     double phase = 0.0;
     double held = NextNoise(random);
@@ -64,7 +67,7 @@ void AddLayer(const SynthLayer& layer, int frequency, std::minstd_rand& random, 
     for (size_t i = 0; i < count && first + i < out.size(); ++i) {
         const double t = static_cast<double>(i) / frequency;
         double hz = glides ? startHz * std::pow(endHz / startHz, t / length) : startHz;
-        if (layer.wobbleHz > 0.0f) hz *= 1.0 + layer.wobbleDepth * std::sin(kTwoPi * layer.wobbleHz * t);
+        if (wobbleHz > 0.0) hz *= 1.0 + wobbleDepth * std::sin(kTwoPi * wobbleHz * t);
         phase += hz / frequency;
         const bool wrapped = phase >= 1.0;
         phase -= std::floor(phase);

@@ -13,21 +13,13 @@
 
 using namespace platform;
 
-namespace {
-constexpr float kSwingSoundTime = 0.4f;
-}  // namespace
-
 std::shared_ptr<const AnimatorController> EnemyAnimatorController() {
     static const auto controller = [] {
         auto c = std::make_shared<AnimatorController>("Enemy");
         c->AddBool("Move").AddTrigger("Attack").AddTrigger("Die");
         AnimatorState& idle = c->AddState("Idle", 1.0f, true);
         AnimatorState& walk = c->AddState("walk", 1.0f, true);
-        // The swing is heard as the claw comes down, just before the hitting moment at half the state.
-        c->AddState(EnemyAI::kAttackState, 1.0f, false)
-            .AddEvent(kSwingSoundTime, "Play")
-            .AddTransition("Idle")
-            .AtExitTime(1.0f);
+        c->AddState(EnemyAI::kAttackState, 1.0f, false).AddTransition("Idle").AtExitTime(1.0f);
         c->AddState(EnemyAI::kDeathState, 2.0f, false).AddEvent(0.5f, "OnEnemyDie");
         idle.AddTransition(EnemyAI::kAttackState).When("Attack");
         walk.AddTransition(EnemyAI::kAttackState).When("Attack");
@@ -77,5 +69,6 @@ void BuildEnemy(GameObject& root, const EnemyTemplateSettings& settings) {
     enemy->agent = agent;
     enemy->damageCollider = hitBox;
     enemy->hitVFX = hitMarker;
+    enemy->attackSound = swing;
     root.AddComponent<SetEnemyDie>()->enemyAI = enemy;
 }

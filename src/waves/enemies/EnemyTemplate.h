@@ -12,12 +12,11 @@ struct EnemyTemplateSettings {
     float damage = 10.0f;  // per contact of the attack collider
     float speed = 3.5f;
     float scale = 1.0f;
-    std::shared_ptr<platform::AudioClip> attackSound;  // the swing, played by the attack animation
+    std::shared_ptr<platform::AudioClip> attackSound;  // the claw's swing at each hitting moment
 };
 
 // The enemies' animator: bool "Move", triggers "Attack" and "Die"; states "Idle", "walk", "attack"
-// (one second, back to "Idle" at its end, playing the enemy's audio source on the way to the hitting
-// moment) and the two-second death, reached from any state.
+// (one second, back to "Idle" at its end) and the two-second death, reached from any state.
 std::shared_ptr<const platform::AnimatorController> EnemyAnimatorController();
 
 // Fills an enemy template: network view with pose and "Move" streaming, capsule body, navigation

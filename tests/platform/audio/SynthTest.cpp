@@ -99,6 +99,8 @@ TEST(SynthTest, SoundsOfNoLengthOrWildNumbersGiveNoClipOrAFiniteOne) {
     wild.attack = -1.0f;
     wild.level = std::numeric_limits<float>::infinity();
     wild.lowPassHz = nan;
+    wild.wobbleHz = 5.0f;
+    wild.wobbleDepth = nan;
     auto clip = Synthesize({"Wild", {wild, Layer(Waveform::Square, 220, 220, 0.05f)}, nan, 1e9f, 1}, kRate);
     ASSERT_NE(clip, nullptr);
     EXPECT_LE(clip->Length(), 30.0f + 1.0f / kRate) << "no sound effect runs longer than half a minute";
