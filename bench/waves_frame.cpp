@@ -118,9 +118,15 @@ struct Room {
             director->bigMonsterSpawner = (*authored)[4];
             director->boxPositions = {(*authored)[2]};
         });
-        w.Templates().Register("Enemy", [](GameObject& root) { BuildEnemy(root, {1000000, 10.0f, 3.5f, 1.0f}); });
-        w.Templates().Register("Wave5Boss", [](GameObject& root) { BuildEnemy(root, {1000000, 20.0f, 3.0f, 1.5f}); });
-        w.Templates().Register("BigMonster", [](GameObject& root) { BuildEnemy(root, {1000000, 40.0f, 2.5f, 2.0f}); });
+        w.Templates().Register("Enemy", [](GameObject& root) {
+            BuildEnemy(root, {1000000, 10.0f, 3.5f, 1.0f, nullptr});
+        });
+        w.Templates().Register("Wave5Boss", [](GameObject& root) {
+            BuildEnemy(root, {1000000, 20.0f, 3.0f, 1.5f, nullptr});
+        });
+        w.Templates().Register("BigMonster", [](GameObject& root) {
+            BuildEnemy(root, {1000000, 40.0f, 2.5f, 2.0f, nullptr});
+        });
         w.Templates().Register("RandomGunBox", [](GameObject& root) { root.AddComponent<net::NetworkView>(); });
         w.Templates().Register("Target", [](GameObject& root) {
             root.SetTag("Player");

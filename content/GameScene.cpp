@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/BaseMap.h"
+#include "content/Sounds.h"
 #include "content/Turrets.h"
 #include "content/WorldTemplates.h"
 #include "items/GameItems.h"
@@ -169,7 +170,7 @@ WallGuns* BuildRack(World& w, const std::string& name, glm::vec3 at, float yaw, 
              glm::vec3(2.2f, 0.01f, 2.2f), color * glm::vec4(0.6f, 0.6f, 0.6f, 1));
 
     auto* rack = root->AddComponent<WallGuns>();
-    rack->cashSound = ToneClip("Cash", 987.77f, 0.35f);
+    rack->cashSound = GameSound("Cash");
     PricePanel panel = MakePricePanel(w, &root->transform(), name + "Price");
     rack->UI = panel.panel;
     rack->priceText = panel.text;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "content/Sounds.h"
 #include "items/Item1.h"
 #include "items/ToolStats.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/core/World.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/physics/Collider.h"
@@ -34,8 +34,7 @@ void FillGunData(GunID& data, const GunKind& gun) {
     data.ID = gun.gunId;
     data.attackRange = gun.attackRange;
     data.gunDMG = gun.damage;
-    // A tenth of a second: the fire button shoots every 0.12 s.
-    data.shotSound = AudioClip::Create(gun.itemId + "Shot", 4410, 1, 44100);
+    data.shotSound = GameSound(gun.itemId + "Shot");
 }
 
 // The gun as an item: carried in the hotbar, dropped and picked up again like any tool.

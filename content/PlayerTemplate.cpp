@@ -8,9 +8,9 @@
 #include "content/Guns.h"
 #include "content/PlayerHud.h"
 #include "content/PlayerLooks.h"
+#include "content/Sounds.h"
 #include "items/Inventory1.h"
 #include "platform/animation/Animator.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/input/InputActions.h"
@@ -228,7 +228,7 @@ void BuildCharacter(GameObject& root) {
     GameObject* feet = Child(root, "GroundCheck", glm::vec3(0.0f, 0.05f, 0.0f));
     auto* steps = Child(root, "Footsteps")->AddComponent<AudioSource>();
     steps->playOnAwake = false;
-    steps->clip = AudioClip::Create("Footstep", 11025, 1, 44100);
+    steps->clip = GameSound("Footstep");
 
     CameraRig rig = BuildCamera(root);
     // The hand and its gun models sit outside the equipment object, which remote copies switch off:

@@ -1,5 +1,6 @@
 #include "content/Turrets.h"
 
+#include "content/Sounds.h"
 #include "content/WorldTemplates.h"
 #include "content/catalogue/Catalogue.h"
 #include "platform/core/World.h"
@@ -21,6 +22,7 @@ const Color kStripe(0.95f, 0.6f, 0.1f, 1);
 void BuildPlacedTurret(GameObject& root) {
     World& w = root.world();
     BuildTurret(root);
+    root.GetComponent<Turret>()->attackSound = GameSound("TurretShot");
     auto* item = root.AddComponent<TurretItem>();
     item->id = kTurretItemId;
     item->itemName = "Turret";

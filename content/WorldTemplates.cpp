@@ -1,7 +1,6 @@
 #include "content/WorldTemplates.h"
 
-#include <cmath>
-
+#include "content/Sounds.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
@@ -52,7 +51,7 @@ void SizeAgent(GameObject& root, float scale) {
 
 void BuildRegularEnemy(GameObject& root) {
     World& w = root.world();
-    BuildEnemy(root, {kEnemyHealth, 10.0f, 3.5f, 1.0f});
+    BuildEnemy(root, {kEnemyHealth, 10.0f, 3.5f, 1.0f, GameSound("EnemyAttack")});
     GameObject* body = AddShape(w, "Body", PrimitiveType::Capsule, &root.transform(), glm::vec3(0, 1, 0),
                                 glm::vec3(0.9f, 1.0f, 0.9f), Color(0.78f, 0.2f, 0.16f, 1));
     AddEyes(w, &body->transform(), 0.55f, Color(1.0f, 0.9f, 0.3f, 1));
@@ -60,8 +59,9 @@ void BuildRegularEnemy(GameObject& root) {
 
 void BuildBoss(GameObject& root) {
     World& w = root.world();
-    BuildEnemy(root, {kBossHealth, 20.0f, 3.0f, 1.6f});
+    BuildEnemy(root, {kBossHealth, 20.0f, 3.0f, 1.6f, GameSound("EnemyAttack")});
     SizeAgent(root, 1.6f);
+    AddSoundOnAppear(root, "BossArrival");
     GameObject* body = AddShape(w, "Body", PrimitiveType::Capsule, &root.transform(), glm::vec3(0, 1, 0),
                                 glm::vec3(1.0f), Color(0.5f, 0.2f, 0.72f, 1));
     AddEyes(w, &body->transform(), 0.55f, Color(0.4f, 1.0f, 0.5f, 1));
@@ -73,8 +73,9 @@ void BuildBoss(GameObject& root) {
 
 void BuildBigMonster(GameObject& root) {
     World& w = root.world();
-    BuildEnemy(root, {kMonsterHealth, 40.0f, 2.5f, 2.6f});
+    BuildEnemy(root, {kMonsterHealth, 40.0f, 2.5f, 2.6f, GameSound("EnemyAttack")});
     SizeAgent(root, 2.6f);
+    AddSoundOnAppear(root, "MonsterArrival");
     GameObject* body = AddShape(w, "Body", PrimitiveType::Capsule, &root.transform(), glm::vec3(0, 1, 0),
                                 glm::vec3(1.0f), Color(0.16f, 0.16f, 0.2f, 1));
     AddEyes(w, &body->transform(), 0.5f, Color(1.0f, 0.45f, 0.05f, 1));
@@ -92,8 +93,8 @@ void BuildDirector(GameObject& root) {
     director->wave5boss = kBossTemplate;
     director->bigMonster = kMonsterTemplate;
     director->randomGunBox = kGunBoxTemplate;
-    director->startRound = ToneClip("RoundStart", 523.25f, 0.8f);
-    director->stopRound = ToneClip("RoundEnd", 392.0f, 0.8f);
+    director->startRound = GameSound("RoundStart");
+    director->stopRound = GameSound("RoundEnd");
 }
 
 void BuildGunBox(GameObject& root) {
@@ -103,8 +104,8 @@ void BuildGunBox(GameObject& root) {
     auto* roll = root.AddComponent<AudioSource>();
     auto* once = root.AddComponent<AudioSource>();
     roll->playOnAwake = once->playOnAwake = false;
-    roll->clip = ToneClip("BoxRoll", 659.25f, 1.2f);
-    once->clip = ToneClip("BoxOpen", 880.0f, 0.4f);
+    roll->clip = GameSound("BoxRoll");
+    once->clip = GameSound("BoxOpen");
     root.AddComponent<BoxCollider>(glm::vec3(3.0f, 2.5f, 3.0f), glm::vec3(0, 1.25f, 0))->SetIsTrigger(true);
 
     AddShape(w, "Chest", PrimitiveType::Box, &root.transform(), glm::vec3(0, 0.4f, 0), glm::vec3(1.4f, 0.8f, 0.9f),
@@ -149,6 +150,7 @@ void BuildHitEffect(GameObject& root) {
     sparks->duration = 0.3f;
     sparks->startLifetime = 0.3f;
     sparks->emissionRate = 60.0f;
+    AddSoundOnAppear(root, "EnemyHit");
 }
 
 }  // namespace
@@ -206,20 +208,6 @@ PricePanel MakePricePanel(World& world, Transform* parent, const std::string& na
     Text* price = line("Price", 1.0f, 50, 26, Color(1.0f, 0.85f, 0.3f, 1));
     Text* hint = line("Hint", 0.0f, 34, 18, Color(0.9f, 0.9f, 0.9f, 1));
     return {panel, price, hint};
-}
-
-std::shared_ptr<AudioClip> ToneClip(const std::string& name, float hertz, float seconds) {
-    constexpr int kRate = 22050;
-    const int samples = static_cast<int>(seconds * kRate);
-    auto clip = AudioClip::Create(name, samples, 1, kRate);
-    std::vector<float> data(static_cast<size_t>(samples));
-    for (int i = 0; i < samples; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const float fade = std::exp(-4.0f * t / seconds);
-        data[static_cast<size_t>(i)] = 0.4f * fade * std::sin(6.2831853f * hertz * t);
-    }
-    clip->SetData(data, 0);
-    return clip;
 }
 
 void RegisterWorldTemplates(World& world) {

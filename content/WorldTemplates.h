@@ -62,9 +62,6 @@ struct PricePanel {
 };
 PricePanel MakePricePanel(platform::World& world, platform::Transform* parent, const std::string& name);
 
-// A short tone that falls off to silence (the stand-in for the game's sound effects).
-std::shared_ptr<platform::AudioClip> ToneClip(const std::string& name, float hertz, float seconds);
-
 // Registers the director, the enemy kinds, the gun box with its gun displays and the hit effect with
 // this World.
 void RegisterWorldTemplates(platform::World& world);

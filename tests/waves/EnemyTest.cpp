@@ -194,14 +194,24 @@ TEST_F(EnemyTest, TheMasterChasesTheNearestTargetWithinEightAndAttacksWithinThre
     EXPECT_GT(glm::distance(Copy(1, enemy)->transform().GetPosition(), glm::vec3(6, 0, 0)), 2.0f)
         << "the other client sees it walk";
 
-    // Within 3 units: it attacks, and says so every frame; the hitting moment arms the collider.
+    // Within 3 units: it attacks, and says so every frame; the hitting moment arms the collider, and
+    // every device hears the swing once as it does.
+    auto swings = [&](int device) {
+        const std::vector<AudioPlay>& plays = W(device).GetService<Audio>().Plays();
+        return std::count_if(plays.begin(), plays.end(),
+                             [](const AudioPlay& play) { return play.clip && play.clip->Name() == "Swing"; });
+    };
     EXPECT_FALSE(master->animator->GetBool("Move"));
     const int before = counter->calls;
     Step(10);
     EXPECT_GE(counter->calls - before, 9);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(swings(i), 0) << "device " << i;
     master->animator->ForceStateForTest(EnemyAI::kAttackState, 0.51f);
     Step(3);
-    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Copy<EnemyAI>(i, enemy)->damageCollider->activeSelf());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Copy<EnemyAI>(i, enemy)->damageCollider->activeSelf());
+        EXPECT_EQ(swings(i), 1) << "device " << i;
+    }
     EXPECT_TRUE(counter->last);
     EXPECT_TRUE(W(0).GetLog().Contains(LogLevel::Info, "Animation is in the middle"));
     master->animator->ForceStateForTest(EnemyAI::kAttackState, 0.52f);

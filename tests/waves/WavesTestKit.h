@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
@@ -137,9 +138,17 @@ protected:
             director->audioSourceStartRound = start;
             director->audioSourceStopRound = stop;
         });
-        w.Templates().Register("Enemy", [](GameObject& root) { BuildEnemy(root); });
-        w.Templates().Register("Wave5Boss", [](GameObject& root) { BuildEnemy(root, {500, 20.0f, 3.0f, 1.5f}); });
-        w.Templates().Register("BigMonster", [](GameObject& root) { BuildEnemy(root, {2000, 40.0f, 2.5f, 2.5f}); });
+        w.Templates().Register("Enemy", [](GameObject& root) {
+            EnemyTemplateSettings settings;
+            settings.attackSound = AudioClip::Create("Swing", 4410, 1, 44100);
+            BuildEnemy(root, settings);
+        });
+        w.Templates().Register("Wave5Boss", [](GameObject& root) {
+            BuildEnemy(root, {500, 20.0f, 3.0f, 1.5f, nullptr});
+        });
+        w.Templates().Register("BigMonster", [](GameObject& root) {
+            BuildEnemy(root, {2000, 40.0f, 2.5f, 2.5f, nullptr});
+        });
         // The gun box's own behaviour comes with the shops; here it only has to arrive.
         w.Templates().Register("RandomGunBox", [](GameObject& root) { root.AddComponent<NetworkView>(); });
         w.Templates().Register("Target", [](GameObject& root) {

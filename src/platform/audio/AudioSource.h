@@ -31,7 +31,7 @@ public:
     bool IsPlaying() const { return playing_ && !paused_; }
     float Time() const { return static_cast<float>(time_); }
     void SetTime(float seconds);
-    // One-shots still sounding, with their playing time, for the front end's mixer.
+    // One-shots still sounding, with their playing time, for the mixer.
     struct Voice {
         std::shared_ptr<AudioClip> clip;
         double time = 0.0;

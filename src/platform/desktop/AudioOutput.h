@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio/AudioMixer.h"
+
 namespace platform {
 
 class World;
@@ -21,11 +23,10 @@ public:
     void Mix(World& world, float frameSeconds);
 
     static constexpr int kRate = 44100;
-    // Mixes `frames` stereo frames of the World's sources into `out` (interleaved), for tests too.
-    static void MixInto(World& world, int frames, std::vector<float>& out);
 
 private:
     uint32_t device_ = 0;
+    AudioMixer mixer_{kRate};
     std::vector<float> buffer_;
 };
 

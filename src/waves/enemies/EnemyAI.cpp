@@ -163,7 +163,12 @@ void EnemyAI::Interact(GameObject* go) {
 
 void EnemyAI::EnemyAttack(bool attack) {
     if (!SentByMaster(*this, "EnemyAttack")) return;
-    if (GameObject* hitBox = damageCollider.Get()) hitBox->SetActive(attack);
+    GameObject* hitBox = damageCollider.Get();
+    if (!hitBox) return;
+    if (attack && !hitBox->activeSelf()) {
+        if (AudioSource* swing = attackSound.Get()) swing->Play();
+    }
+    hitBox->SetActive(attack);
 }
 
 Routine EnemyAI::DisableAfterDelay(Ref<GameObject> obj) {

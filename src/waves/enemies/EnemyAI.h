@@ -6,6 +6,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/async/Routine.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/net/client/NetworkView.h"
@@ -42,6 +43,9 @@ public:
     bool hasCalledFunction = false;   // removal has been requested
     bool isDead = false;
     int damageToTake = 0;  // damage of the last hit prepared here; kept between hits
+    // The claw's swing: every client plays it as its copy's attack collider comes on, so the player
+    // under attack hears it whoever is the master.
+    platform::Ref<platform::AudioSource> attackSound;
 
     // Being shot by `go`: a player's object with its equipment component, or a turret's object.
     virtual void Interact(platform::GameObject* go);

@@ -1,6 +1,7 @@
 #include "waves/enemies/EnemyTemplate.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/net/client/NetworkView.h"
@@ -45,6 +46,9 @@ void BuildEnemy(GameObject& root, const EnemyTemplateSettings& settings) {
             if (streamed && std::holds_alternative<bool>(v)) streamed->SetBool("Move", std::get<bool>(v));
         });
     auto* body = root.AddComponent<CapsuleCollider>(0.5f, 2.0f, 1, glm::vec3(0, 1, 0));
+    auto* swing = root.AddComponent<AudioSource>();
+    swing->playOnAwake = false;
+    swing->clip = settings.attackSound;
     auto* agent = root.AddComponent<NavMeshAgent>();
     agent->SetSpeed(settings.speed);
     agent->updateRotation = false;  // the enemy turns itself toward its target
@@ -65,5 +69,6 @@ void BuildEnemy(GameObject& root, const EnemyTemplateSettings& settings) {
     enemy->agent = agent;
     enemy->damageCollider = hitBox;
     enemy->hitVFX = hitMarker;
+    enemy->attackSound = swing;
     root.AddComponent<SetEnemyDie>()->enemyAI = enemy;
 }

@@ -1,7 +1,6 @@
 #include "waves/turrets/TurretTemplate.h"
 
 #include "platform/animation/Animator.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/net/client/NetworkView.h"
@@ -53,5 +52,4 @@ void BuildTurret(GameObject& root) {
     turret->currentHealth = turret->maxHealth;
     turret->healthbar = fill;
     turret->animator = animator;
-    turret->attackSound = AudioClip::Create("TurretShot", 4410, 1, 44100);
 }
