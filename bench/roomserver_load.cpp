@@ -38,7 +38,7 @@ using namespace platform::net;
 namespace {
 
 constexpr int kClientsPerRoom = 4;
-constexpr int kGameHosts = 4;
+constexpr int kGameHosts = 6;
 constexpr double kPosePeriod = 1.0 / 20.0;
 constexpr double kCallPeriod = 1.0 / 10.0;
 constexpr int kRoomsPerClientHost = 25;
@@ -62,6 +62,10 @@ public:
                 std::atomic<int>& playing)
         : probe_(probe), window_(window), playing_(playing) {
         host_ = enet_host_create(nullptr, rooms.size() * kClientsPerRoom, kChannelCount, 0, 0);
+        // One socket stands for the sockets of a hundred devices: give it their buffers, so that a
+        // frame's worth of arrivals is not dropped while the thread sleeps.
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
@@ -142,13 +146,14 @@ private:
 
     // A client's connection moves: to its room's game host, or back to the lobby.
     void Move(Client& c, const ENetAddress& to) {
-        enet_peer_disconnect_now(c.peer, 0);
+        if (c.peer) enet_peer_disconnect_now(c.peer, 0);
         c.welcomed = false;
         c.peer = enet_host_connect(host_, &to, kChannelCount, 0);
         if (c.peer) c.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(&c - clients_.data()));
     }
 
     void Send(Client& c, const msg::ClientMessage& m, Delivery delivery = Delivery::Reliable) {
+        if (!c.peer) return;
         Bytes bytes = msg::Encode(m);
         const enet_uint32 flags = delivery == Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
@@ -161,6 +166,19 @@ private:
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             Send(c, msg::Hello{kProtocolVersion,
                                "bench-" + std::to_string(c.room) + "-" + std::to_string(c.index)});
+            return;
+        }
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            // A connect that failed, or a link dropped while the machine was too busy to answer: a
+            // client not playing yet starts over at the lobby.
+            if (event.peer == c.peer && !c.playing) {
+                c.atHost = false;
+                c.askAtHost.reset();
+                c.joinAsked = false;
+                if (c.retryJoinAt > 0) c.retryJoinAt = Now() + 0.05;
+                c.peer = nullptr;
+                Move(c, address_);
+            }
             return;
         }
         if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
@@ -234,7 +252,8 @@ private:
     void SendDue(double now) {
         for (auto& c : clients_) {
             if (!c.playing) {
-                if (c.index != 0 && c.welcomed && !c.joinAsked && c.retryJoinAt > 0 && now >= c.retryJoinAt) {
+                // A creator whose room was made already (it lost its link after) joins it instead.
+                if (c.welcomed && !c.joinAsked && c.retryJoinAt > 0 && now >= c.retryJoinAt) {
                     c.joinAsked = true;
                     Send(c, msg::JoinRoom{RoomName(c.room), {}});
                 }

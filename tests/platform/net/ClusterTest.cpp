@@ -1,45 +1,24 @@
 // A cluster of real processes on 127.0.0.1: a Redis started by the test as the directory, one lobby
 // server and two game servers, and devices that play through them.
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "NetTestKit.h"
+#include "support/RedisServer.h"
 #include "match/flow/NetworkHandler.h"
 
 using namespace net_test;
-using test_support::ChildProcess;
 using test_support::RoomServerProcess;
 
 namespace {
 
-bool WaitForLine(ChildProcess& process, const std::string& part, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& line : process.Lines()) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 class ClusterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path redis = test_support::FindOnPath("redis-server");
-        if (redis.empty()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
-        const uint16_t redisPort = test_support::FreeTcpPort();
         std::string error;
-        redisFolder = std::filesystem::temp_directory_path() / ("cluster-redis-" + std::to_string(redisPort));
-        std::filesystem::create_directories(redisFolder);
-        ASSERT_TRUE(redisProcess.Start(redis.string(),
-                                       {"--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--dir",
-                                        redisFolder.string(), "--save", "", "--appendonly", "no"},
-                                       error))
-            << error;
-        ASSERT_TRUE(WaitForLine(redisProcess, "Ready to accept connections", 10)) << "redis did not start";
-        const std::string directory = "redis://127.0.0.1:" + std::to_string(redisPort);
+        // Not skipped when Redis is missing: a cluster left untested would pass unseen.
+        ASSERT_TRUE(redis.Start(error)) << error;
+        const std::string directory = redis.Url();
         const auto config = RoomOfWorlds::DefaultConfig(TestRegistry());
         ASSERT_TRUE(lobby.Start(config, error, {"--directory", directory, "--role", "lobby"})) << error;
         for (auto* game : {&gameA, &gameB}) {
@@ -62,8 +41,6 @@ protected:
     void TearDown() override {
         room.reset();
         for (auto* server : {&lobby, &gameA, &gameB}) server->Stop();
-        redisProcess.Stop();
-        if (!redisFolder.empty()) std::filesystem::remove_all(redisFolder);
     }
     NetworkClient& C(int i) { return room->Client(i); }
     bool Until(const std::function<bool()>& done, double seconds = 5.0) { return room->StepUntil(done, seconds); }
@@ -83,8 +60,7 @@ protected:
         return count;
     }
 
-    std::filesystem::path redisFolder;
-    ChildProcess redisProcess;
+    test_support::RedisServer redis;
     RoomServerProcess lobby, gameA, gameB;
     std::unique_ptr<RoomOfWorlds> room;
     std::vector<Listener*> listeners;

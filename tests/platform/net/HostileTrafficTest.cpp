@@ -131,4 +131,66 @@ TEST_F(ScriptedClientTest, ABadStreamTimeNeverStopsTheCopyForGood) {
     EXPECT_TRUE(world.GetLog().ContainsSubstring(LogLevel::Error, "a number that is not finite"));
 }
 
+// A client whose lobby sends it to the game host of its room, over scripted links.
+TEST(RoomHostMoveTest, TheClientFollowsAUsableAnswerAndAnUnusableOneFailsTheRequest) {
+    World world{test_support::QuietConfig("moving")};
+    Listener* listener = PrepareDevice(world);
+    World::Scope scope(world);
+    auto& client = world.GetService<NetworkClient>();
+    auto link = std::make_shared<ScriptedLink>();
+    int links = 0;
+    client.Settings().transportFactory = [&] {
+        ++links;
+        return ScriptedLink::Transport(link);
+    };
+    // Two frames: a new link reports its connection at the poll after it was made.
+    const auto step = [&] {
+        world.Step(1.0f / 64.0f);
+        world.Step(1.0f / 64.0f);
+    };
+    const auto lastSent = [&] {
+        std::string error;
+        return msg::Decode<msg::ClientMessage>(link->sent.back().data(), link->sent.back().size(), error);
+    };
+    ASSERT_TRUE(client.ConnectUsingSettings());
+    link->Arrive(msg::Welcome{"user-7"});
+    step();
+    ASSERT_TRUE(client.IsConnectedAndReady());
+
+    // No port to go to: the game hears its join failed, and the client stays where it is.
+    ASSERT_TRUE(client.JoinRoom("arena"));
+    link->Arrive(msg::RoomHost{msg::Operation::CreateRoom, "arena", "", 0, ""});
+    step();
+    EXPECT_EQ(listener->failures, std::vector<ErrorCode>{ErrorCode::InvalidRequest});
+    EXPECT_TRUE(listener->Saw("JoinFailed"));
+    EXPECT_EQ(links, 1);
+    EXPECT_TRUE(client.IsConnectedAndReady());
+
+    // A usable answer: a new link, greeted with the user id the lobby gave, asks for the room there.
+    ASSERT_TRUE(client.JoinRoom("arena"));
+    link->Arrive(msg::RoomHost{msg::Operation::JoinRoom, "arena", "", 7402, ""});
+    step();
+    EXPECT_EQ(links, 2);
+    auto hello = lastSent();
+    ASSERT_TRUE(hello && std::holds_alternative<msg::Hello>(*hello));
+    EXPECT_EQ(std::get<msg::Hello>(*hello).userId, "user-7");
+    EXPECT_FALSE(client.IsConnectedAndReady());
+    link->Arrive(msg::Welcome{"user-7"});
+    step();
+    auto join = lastSent();
+    ASSERT_TRUE(join && std::holds_alternative<msg::JoinRoom>(*join));
+    EXPECT_EQ(std::get<msg::JoinRoom>(*join).name, "arena");
+
+    // Refused there (the room filled meanwhile): back to the lobby, and then the game hears of it.
+    link->Arrive(msg::OperationFailed{msg::Operation::JoinRoom, ErrorCode::RoomFull, "The room 'arena' is full."});
+    step();
+    EXPECT_EQ(links, 3);
+    EXPECT_EQ(listener->failures.size(), 1u);
+    link->Arrive(msg::Welcome{"user-7"});
+    step();
+    EXPECT_EQ(listener->failures.back(), ErrorCode::RoomFull);
+    EXPECT_TRUE(client.IsConnectedAndReady());
+    EXPECT_FALSE(client.InRoom());
+}
+
 }  // namespace

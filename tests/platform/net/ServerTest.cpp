@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/net/server/RoomDirectory.h"
 #include "platform/net/server/RoomServer.h"
 
 using namespace platform;
@@ -316,6 +317,107 @@ TEST_F(ServerTest, BadMessagesAreCountedPerKindAndAConnectionThatKeepsSendingThe
 }  // namespace
 
 namespace {
+
+// A lobby host matching players with game hosts through a directory in memory; the game hosts are
+// stood for by their records there.
+class LobbyHostTest : public ::testing::Test {
+protected:
+    LobbyHostTest() : lobby(LobbyConfig(directory, now), out, log) { log.SetOutputEnabled(false); }
+    static ServerConfig LobbyConfig(const std::shared_ptr<RoomDirectory>& directory, double& now) {
+        ServerConfig config;
+        config.role = ServerRole::Lobby;
+        config.directory = directory;
+        config.clock = [&now] { return now; };
+        return config;
+    }
+    ConnectionId Greeted(const std::string& user) {
+        ConnectionId c = lobby.Connect("test");
+        Request(c, msg::Hello{kProtocolVersion, user});
+        return c;
+    }
+    void Request(ConnectionId c, msg::ClientMessage m) {
+        Bytes bytes = msg::Encode(m);
+        lobby.Receive(c, bytes.data(), bytes.size());
+    }
+    // The lobby's answer to the connection's last request: where to go, or why not.
+    std::string Answer(ConnectionId c) {
+        const auto& all = out.received[c];
+        if (all.empty()) return "nothing";
+        if (auto* host = std::get_if<msg::RoomHost>(&all.back())) {
+            return host->room + " at " + host->address + ":" + std::to_string(host->port);
+        }
+        if (auto* failed = std::get_if<msg::OperationFailed>(&all.back())) return ErrorCodeName(failed->code);
+        return "another message";
+    }
+    // Time passes: the lobby reads the directory again.
+    void Later() {
+        now += 1.0;
+        lobby.Tick();
+    }
+    RoomListing Listing(const std::string& name, int players, int max, bool open = true) {
+        return RoomListing{name, "", players, max, open, true, ++order};
+    }
+
+    std::shared_ptr<InMemoryRoomDirectory> directory = std::make_shared<InMemoryRoomDirectory>();
+    double now = 100.0;
+    uint64_t order = 0;
+    Log log;
+    Recorder out;
+    RoomServer lobby;
+};
+
+TEST_F(LobbyHostTest, NewRoomsGoToTheLeastLoadedGameHostWithSpace) {
+    directory->Announce(HostRecord{"game-1", "10.0.0.1", 7401, 2, 1, 2});  // the least loaded, but full
+    directory->Announce(HostRecord{"game-2", "10.0.0.2", 7402, 3, 1, 8});
+    directory->Announce(HostRecord{"game-3", "10.0.0.3", 7403, 4, 1, 8});
+    const ConnectionId a = Greeted("a"), b = Greeted("b"), c = Greeted("c");
+    Request(a, msg::CreateRoom{"first", 4, true, true, {}});
+    EXPECT_EQ(Answer(a), "first at 10.0.0.2:7402");
+    // The lobby counts the player it sent until the host's next heartbeat: game-2 now holds four
+    // players in two rooms, game-3 four in one.
+    Request(b, msg::CreateRoom{"", 4, true, true, {}});
+    EXPECT_THAT(Answer(b), ::testing::EndsWith(" at 10.0.0.3:7403"));
+    // A name another request claimed is taken, wherever its room is to be.
+    Request(c, msg::CreateRoom{"first", 4, true, true, {}});
+    EXPECT_EQ(Answer(c), "RoomNameTaken");
+
+    for (const char* id : {"game-2", "game-3"}) directory->Announce(HostRecord{id, "10.0.0.9", 7409, 8, 2, 8});
+    Later();
+    Request(c, msg::CreateRoom{"", 4, true, true, {}});
+    EXPECT_EQ(Answer(c), "InvalidRequest");
+    EXPECT_TRUE(log.ContainsSubstring(LogLevel::Info, "No game host is available or has space"));
+}
+
+TEST_F(LobbyHostTest, ARoomIsJoinedAtTheHostThatHoldsIt) {
+    directory->Announce(HostRecord{"game-1", "10.0.0.1", 7401, 3, 2, 100});
+    directory->Announce(HostRecord{"game-2", "10.0.0.2", 7402, 3, 1, 100});
+    directory->Publish("game-2", Listing("open", 1, 4));
+    directory->Publish("game-1", Listing("full", 4, 4));
+    directory->Publish("game-1", Listing("closed", 1, 4, false));
+    Later();
+    struct Case {
+        const char* room;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"open", "open at 10.0.0.2:7402"},
+        {"full", "RoomFull"},
+        {"closed", "RoomClosed"},
+        {"nowhere", "RoomNotFound"},
+    };
+    for (const auto& c : cases) {
+        const ConnectionId player = Greeted(c.room);
+        Request(player, msg::JoinRoom{c.room, {}});
+        EXPECT_EQ(Answer(player), c.answer) << c.room;
+    }
+    // Join random picks from the listed rooms only, and a dead host's rooms leave with it.
+    const ConnectionId quick = Greeted("quick");
+    Request(quick, msg::JoinRandom{});
+    EXPECT_EQ(Answer(quick), "open at 10.0.0.2:7402");
+    directory->Withdraw("game-2");
+    Request(quick, msg::JoinRandom{});
+    EXPECT_EQ(Answer(quick), "NoMatchFound");
+}
 
 TEST(RegistryTest, LoadsNamesAndRefusesBrokenFiles) {
     const auto dir = std::filesystem::temp_directory_path() / ("registry-test-" + std::to_string(::getpid()));

@@ -476,17 +476,23 @@ void NetworkClient::On(msg::RoomHost& m) {
         world_.GetLog().Error("Dropped a room host answer that answers no request.");
         return;
     }
+    // The game's own request, whatever the answer claims it answers.
+    const msg::Operation asked = std::holds_alternative<msg::CreateRoom>(*lastRoomRequest_) ? msg::Operation::CreateRoom
+                                 : std::holds_alternative<msg::JoinRoom>(*lastRoomRequest_) ? msg::Operation::JoinRoom
+                                                                                            : msg::Operation::JoinRandom;
+    // An answer the client cannot follow ends the request as refused, so the game does not wait on it.
+    const auto unusable = [this, asked](const std::string& why) {
+        world_.GetLog().Error("Dropped a room host answer: " + why + ".");
+        msg::OperationFailed failed{asked, ErrorCode::InvalidRequest, "The service sent no usable room host."};
+        On(failed);
+    };
     if (!settings_.transportFactory && settings_.serverHost.empty()) {
-        world_.GetLog().Error("Dropped a room host answer: the in-process server holds every room itself.");
-        return;
+        return unusable("the in-process server holds every room itself");
     }
-    if (m.port <= 0 || m.port > 65535) {
-        world_.GetLog().Error("Dropped a room host answer with no port to go to.");
-        return;
-    }
+    if (m.port <= 0 || m.port > 65535) return unusable("it names no port to go to");
     // No address: the room's host is on the lobby's machine.
     const std::string address = m.address.empty() ? settings_.serverHost : m.address;
-    movedFor_ = m.operation;
+    movedFor_ = asked;
     if (auto* create = std::get_if<msg::CreateRoom>(&*lastRoomRequest_)) {
         askAtHost_ = msg::CreateRoom{m.room, create->maxPlayers, create->visible, create->open, create->properties};
         lobbyAtHost_ = m.lobby;

@@ -1,10 +1,8 @@
 #include "platform/net/server/RedisRoomDirectory.h"
 
-#include <hiredis/hiredis.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <map>
 
 namespace platform::net {
 
@@ -15,42 +13,29 @@ std::string HostKey(const std::string& id) { return "survival:host:" + id; }
 std::string RoomKey(const std::string& name) { return "survival:room:" + name; }
 const std::string kTtl = std::to_string(RedisRoomDirectory::kRecordSeconds);
 
+// The host's thread waits on reads and claims: it gives up on a Redis that is slow to answer soon.
+constexpr auto kReadTimeout = std::chrono::milliseconds(250);
+constexpr auto kWriteTimeout = std::chrono::milliseconds(1000);
+// Writes wait here while Redis is slow; past this many, the oldest are dropped (heartbeats mend that).
+constexpr size_t kMostQueuedWrites = 4096;
+constexpr auto kRenewal = std::chrono::milliseconds(500);
+
 int ToInt(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
 
 std::string FieldOf(const std::map<std::string, std::string>& fields, const char* key) {
     auto it = fields.find(key);
     return it == fields.end() ? std::string() : it->second;
 }
+
+// The commands that write a room's record whole and keep it alive.
+void AddRoomRecord(std::vector<RedisLink::Command>& commands, const std::string& hostId, const RoomListing& l) {
+    commands.push_back({"HSET", RoomKey(l.name), "host", hostId, "lobby", l.lobby, "players",
+                        std::to_string(l.playerCount), "max", std::to_string(l.maxPlayers), "open", l.open ? "1" : "0",
+                        "visible", l.visible ? "1" : "0", "order", std::to_string(l.order)});
+    commands.push_back({"EXPIRE", RoomKey(l.name), kTtl});
+    commands.push_back({"SADD", kRooms, l.name});
+}
 }  // namespace
-
-// What a command answered: a text, a number, a list of texts, or nothing (nil, an error, no Redis).
-struct RedisRoomDirectory::Reply {
-    bool ok = false;
-    long long number = 0;
-    std::string text;
-    std::vector<std::string> items;
-
-    static Reply From(redisReply* reply) {
-        Reply r;
-        if (!reply) return r;
-        r.ok = reply->type != REDIS_REPLY_ERROR && reply->type != REDIS_REPLY_NIL;
-        if (reply->type == REDIS_REPLY_INTEGER) r.number = reply->integer;
-        if (reply->type == REDIS_REPLY_STRING || reply->type == REDIS_REPLY_STATUS) r.text.assign(reply->str, reply->len);
-        if (reply->type == REDIS_REPLY_ARRAY) {
-            for (size_t i = 0; i < reply->elements; ++i) {
-                const redisReply* item = reply->element[i];
-                if (item && item->type == REDIS_REPLY_STRING) r.items.emplace_back(item->str, item->len);
-            }
-        }
-        freeReplyObject(reply);
-        return r;
-    }
-    std::map<std::string, std::string> Fields() const {
-        std::map<std::string, std::string> fields;
-        for (size_t i = 0; i + 1 < items.size(); i += 2) fields[items[i]] = items[i + 1];
-        return fields;
-    }
-};
 
 bool RedisRoomDirectory::ParseUrl(const std::string& url, std::string& host, uint16_t& port) {
     const std::string scheme = "redis://";
@@ -67,126 +52,139 @@ bool RedisRoomDirectory::ParseUrl(const std::string& url, std::string& host, uin
 }
 
 RedisRoomDirectory::RedisRoomDirectory(std::string host, uint16_t port, Log& log)
-    : host_(std::move(host)), port_(port), log_(log) {}
+    : log_(log), reads_(host, port, kReadTimeout, [&log](LogLevel level, const std::string& text) { log.Write(level, text); }) {
+    writer_ = std::thread(&RedisRoomDirectory::Writer, this, std::move(host), port);
+}
 
 RedisRoomDirectory::~RedisRoomDirectory() {
-    if (context_) redisFree(context_);
-}
-
-bool RedisRoomDirectory::Connect() {
-    if (context_) redisFree(context_);
-    const timeval timeout{1, 0};
-    context_ = redisConnectWithTimeout(host_.c_str(), port_, timeout);
-    if (!context_ || context_->err) {
-        if (!failureLogged_) {
-            log_.Error("The room directory at redis://" + host_ + ":" + std::to_string(port_) +
-                       " cannot be reached" + (context_ ? std::string(": ") + context_->errstr : "") + ".");
-            failureLogged_ = true;
-        }
-        if (context_) redisFree(context_);
-        context_ = nullptr;
-        return false;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
     }
-    redisSetTimeout(context_, timeout);
-    if (failureLogged_) log_.Info("The room directory answers again.");
-    failureLogged_ = false;
-    return true;
+    wake_.notify_one();
+    writer_.join();
+    ReportWriterNotes();
 }
 
-bool RedisRoomDirectory::Ready() {
-    if (context_ && !context_->err) return true;
-    // A host thread must not stall on every call while Redis is away: one attempt a second.
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastAttempt_ < std::chrono::seconds(1)) return false;
-    lastAttempt_ = now;
-    return Connect();
-}
+bool RedisRoomDirectory::Connect() { return reads_.Connect(); }
 
-RedisRoomDirectory::Reply RedisRoomDirectory::Command(const std::vector<std::string>& words) {
-    auto replies = Pipeline({words});
-    return replies.empty() ? Reply{} : std::move(replies.front());
-}
-
-std::vector<RedisRoomDirectory::Reply> RedisRoomDirectory::Pipeline(const std::vector<std::vector<std::string>>& commands) {
-    std::vector<Reply> replies(commands.size());
-    if (commands.empty() || !Ready()) return replies;
-    for (const auto& words : commands) {
-        std::vector<const char*> argv;
-        std::vector<size_t> lengths;
-        for (const auto& w : words) {
-            argv.push_back(w.data());
-            lengths.push_back(w.size());
+void RedisRoomDirectory::Queue(Write write) {
+    {
+        std::lock_guard lock(mutex_);
+        if (write.heartbeat && !queued_.empty() && queued_.back().heartbeat) {
+            // Nothing was written since the waiting heartbeat, so the rooms it renews are still this
+            // host's: the newer one takes its place, keeping those rooms when it renews none itself.
+            Write& waiting = queued_.back();
+            if (write.commands.size() < waiting.commands.size()) {
+                std::move(write.commands.begin(), write.commands.end(), waiting.commands.begin());
+            } else {
+                waiting = std::move(write);
+            }
+        } else {
+            queued_.push_back(std::move(write));
         }
-        redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data());
-    }
-    for (auto& reply : replies) {
-        void* raw = nullptr;
-        if (redisGetReply(context_, &raw) != REDIS_OK) {
-            log_.Error("The room directory stopped answering: " + std::string(context_->errstr) + ".");
-            redisFree(context_);
-            context_ = nullptr;
-            break;
+        if (queued_.size() > kMostQueuedWrites) {
+            queued_.pop_front();
+            if (!dropLogged_) {
+                writerNotes_.emplace_back(LogLevel::Warning,
+                                          "The room directory is slow to take writes; the oldest are dropped.");
+                dropLogged_ = true;
+            }
         }
-        reply = Reply::From(static_cast<redisReply*>(raw));
     }
-    return replies;
+    wake_.notify_one();
+}
+
+void RedisRoomDirectory::Writer(std::string host, uint16_t port) {
+    RedisLink link(std::move(host), port, kWriteTimeout, [this](LogLevel level, const std::string& text) {
+        std::lock_guard lock(mutex_);
+        writerNotes_.emplace_back(level, text);
+    });
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !queued_.empty(); });
+        if (queued_.empty()) return;  // stopped, and everything went out
+        Commands batch;
+        for (auto& write : queued_) {
+            for (auto& command : write.commands) batch.push_back(std::move(command));
+        }
+        queued_.clear();
+        dropLogged_ = false;
+        lock.unlock();
+        link.Pipeline(batch);  // one round trip for all that waited
+        lock.lock();
+    }
+}
+
+void RedisRoomDirectory::ReportWriterNotes() {
+    std::vector<std::pair<LogLevel, std::string>> notes;
+    {
+        std::lock_guard lock(mutex_);
+        notes.swap(writerNotes_);
+    }
+    for (const auto& [level, text] : notes) log_.Write(level, text);
 }
 
 void RedisRoomDirectory::Announce(const HostRecord& host) {
-    std::vector<std::vector<std::string>> commands = {
-        {"HSET", HostKey(host.id), "address", host.address, "port", std::to_string(host.port), "players",
-         std::to_string(host.players), "rooms", std::to_string(host.rooms)},
-        {"EXPIRE", HostKey(host.id), kTtl},
-        {"SADD", kHosts, host.id},
-    };
-    // Announce also follows every change of load; the rooms' records need renewing only at the
+    ReportWriterNotes();
+    hostId_ = host.id;
+    Write write{{{"HSET", HostKey(host.id), "address", host.address, "port", std::to_string(host.port), "players",
+                  std::to_string(host.players), "rooms", std::to_string(host.rooms), "capacity",
+                  std::to_string(host.capacity)},
+                 {"EXPIRE", HostKey(host.id), kTtl},
+                 {"SADD", kHosts, host.id}},
+                true};
+    // Announce also follows every change of load; the rooms need writing again only at the
     // heartbeat's pace.
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastRenewal_ >= std::chrono::milliseconds(500)) {
+    if (now - lastRenewal_ >= kRenewal) {
         lastRenewal_ = now;
-        for (const auto& room : myRooms_) commands.push_back({"EXPIRE", RoomKey(room), kTtl});
+        for (const auto& [name, listing] : myRooms_) AddRoomRecord(write.commands, host.id, listing);
     }
-    Pipeline(commands);
+    Queue(std::move(write));
 }
 
 void RedisRoomDirectory::Withdraw(const std::string& hostId) {
-    std::vector<std::vector<std::string>> commands = {{"DEL", HostKey(hostId)}, {"SREM", kHosts, hostId}};
-    for (const auto& room : myRooms_) {
-        commands.push_back({"DEL", RoomKey(room)});
-        commands.push_back({"SREM", kRooms, room});
+    ReportWriterNotes();
+    Write write{{{"DEL", HostKey(hostId)}, {"SREM", kHosts, hostId}}};
+    for (const auto& [name, listing] : myRooms_) {
+        write.commands.push_back({"DEL", RoomKey(name)});
+        write.commands.push_back({"SREM", kRooms, name});
     }
-    Pipeline(commands);
     myRooms_.clear();
+    Queue(std::move(write));
 }
 
 bool RedisRoomDirectory::Reserve(const std::string& room, const std::string& hostId) {
-    const auto replies = Pipeline({{"HSETNX", RoomKey(room), "host", hostId}, {"HGET", RoomKey(room), "host"}});
+    ReportWriterNotes();
+    const auto replies = reads_.Pipeline({{"HSETNX", RoomKey(room), "host", hostId}, {"HGET", RoomKey(room), "host"}});
     if (!replies[1].ok || replies[1].text != hostId) return false;
-    if (replies[0].number == 1) Pipeline({{"EXPIRE", RoomKey(room), kTtl}, {"SADD", kRooms, room}});
+    if (replies[0].number == 1) reads_.Pipeline({{"EXPIRE", RoomKey(room), kTtl}, {"SADD", kRooms, room}});
     return true;
 }
 
-void RedisRoomDirectory::Publish(const std::string& hostId, const RoomListing& l) {
-    myRooms_.insert(l.name);
-    Pipeline({{"HSET", RoomKey(l.name), "host", hostId, "lobby", l.lobby, "players", std::to_string(l.playerCount),
-               "max", std::to_string(l.maxPlayers), "open", l.open ? "1" : "0", "visible", l.visible ? "1" : "0",
-               "order", std::to_string(l.order)},
-              {"EXPIRE", RoomKey(l.name), kTtl},
-              {"SADD", kRooms, l.name}});
+void RedisRoomDirectory::Publish(const std::string& hostId, const RoomListing& listing) {
+    ReportWriterNotes();
+    myRooms_[listing.name] = listing;
+    Write write;
+    AddRoomRecord(write.commands, hostId, listing);
+    Queue(std::move(write));
 }
 
 void RedisRoomDirectory::Remove(const std::string& room) {
+    ReportWriterNotes();
     myRooms_.erase(room);
-    Pipeline({{"DEL", RoomKey(room)}, {"SREM", kRooms, room}});
+    Queue(Write{{{"DEL", RoomKey(room)}, {"SREM", kRooms, room}}});
 }
 
 std::vector<HostRecord> RedisRoomDirectory::Hosts() {
-    const Reply ids = Command({"SMEMBERS", kHosts});
-    std::vector<std::vector<std::string>> reads;
+    ReportWriterNotes();
+    const RedisLink::Reply ids = reads_.Run({"SMEMBERS", kHosts});
+    std::vector<RedisLink::Command> reads;
     for (const auto& id : ids.items) reads.push_back({"HGETALL", HostKey(id)});
-    const auto records = Pipeline(reads);
+    const auto records = reads_.Pipeline(reads);
     std::vector<HostRecord> hosts;
-    std::vector<std::vector<std::string>> gone;
+    std::vector<RedisLink::Command> gone;
     for (size_t i = 0; i < records.size(); ++i) {
         const auto fields = records[i].Fields();
         if (!fields.count("port")) {
@@ -194,20 +192,29 @@ std::vector<HostRecord> RedisRoomDirectory::Hosts() {
             continue;
         }
         const auto get = [&fields](const char* key) { return FieldOf(fields, key); };
-        hosts.push_back(HostRecord{ids.items[i], get("address"), static_cast<uint16_t>(ToInt(get("port"))),
-                                   ToInt(get("players")), ToInt(get("rooms"))});
+        const int port = ToInt(get("port"));
+        if (port <= 0 || port > 65535) {
+            if (unusableHosts_.insert(ids.items[i]).second) {
+                log_.Error("The room directory names game host " + ids.items[i] + " with the port '" + get("port") +
+                           "'; no player is sent there.");
+            }
+            continue;
+        }
+        hosts.push_back(HostRecord{ids.items[i], get("address"), static_cast<uint16_t>(port), ToInt(get("players")),
+                                   ToInt(get("rooms")), ToInt(get("capacity"))});
     }
-    Pipeline(gone);
+    reads_.Pipeline(gone);
     return hosts;
 }
 
 std::vector<DirectoryRoom> RedisRoomDirectory::Rooms() {
-    const Reply names = Command({"SMEMBERS", kRooms});
-    std::vector<std::vector<std::string>> reads;
+    ReportWriterNotes();
+    const RedisLink::Reply names = reads_.Run({"SMEMBERS", kRooms});
+    std::vector<RedisLink::Command> reads;
     for (const auto& name : names.items) reads.push_back({"HGETALL", RoomKey(name)});
-    const auto records = Pipeline(reads);
+    const auto records = reads_.Pipeline(reads);
     std::vector<DirectoryRoom> rooms;
-    std::vector<std::vector<std::string>> gone;
+    std::vector<RedisLink::Command> gone;
     for (size_t i = 0; i < records.size(); ++i) {
         const auto f = records[i].Fields();
         const auto get = [&f](const char* key) { return FieldOf(f, key); };
@@ -220,12 +227,13 @@ std::vector<DirectoryRoom> RedisRoomDirectory::Rooms() {
                             get("open") == "1", get("visible") == "1", std::strtoull(get("order").c_str(), nullptr, 10)};
         rooms.push_back(DirectoryRoom{std::move(listing), get("host")});
     }
-    Pipeline(gone);
+    reads_.Pipeline(gone);
     return rooms;
 }
 
 std::optional<std::string> RedisRoomDirectory::HostOf(const std::string& room) {
-    Reply reply = Command({"HGET", RoomKey(room), "host"});
+    ReportWriterNotes();
+    RedisLink::Reply reply = reads_.Run({"HGET", RoomKey(room), "host"});
     if (!reply.ok) return std::nullopt;
     return reply.text;
 }

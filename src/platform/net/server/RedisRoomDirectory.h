@@ -1,20 +1,31 @@
 #pragma once
 
-#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/net/server/RedisLink.h"
 #include "platform/net/server/RoomDirectory.h"
-
-struct redisContext;
 
 namespace platform::net {
 
 // The directory of a cluster, in Redis: each game host's record ("survival:host:ID") and each room's
 // ("survival:room:NAME") are hashes that expire unless the host's heartbeat (Announce) renews them, so
-// a dead host's rooms leave the lists within a few seconds. One instance per thread: it holds one
-// connection, and reconnects when it breaks.
+// a dead host's rooms leave the lists within a few seconds. The heartbeat writes the host's rooms
+// whole, so a Redis that restarted, or a write that was dropped, is mended within a second. One
+// instance per host thread.
+//
+// Reads and claims (Reserve) are answered on the caller's thread. Writes (heartbeats, listings,
+// removals) go out in order on a thread of the instance's own, so that a slow or unreachable Redis
+// never holds up a game host's deliveries; what that thread has to log reaches the log at the
+// caller's next call.
 class RedisRoomDirectory : public RoomDirectory {
 public:
     static constexpr int kRecordSeconds = 3;  // a record lives this long after its last renewal
@@ -23,6 +34,7 @@ public:
     static bool ParseUrl(const std::string& url, std::string& host, uint16_t& port);
 
     RedisRoomDirectory(std::string host, uint16_t port, Log& log);
+    // Sends what is still queued (a withdrawal, say), then stops the writing thread.
     ~RedisRoomDirectory() override;
     // Connects now; false after logging when Redis cannot be reached.
     bool Connect();
@@ -37,21 +49,31 @@ public:
     std::optional<std::string> HostOf(const std::string& room) override;
 
 private:
-    struct Reply;
-    // One command, its words passed apart (no quoting); an empty reply when Redis cannot answer.
-    Reply Command(const std::vector<std::string>& words);
-    // Several commands in one round trip.
-    std::vector<Reply> Pipeline(const std::vector<std::vector<std::string>>& commands);
-    bool Ready();
+    using Commands = std::vector<RedisLink::Command>;
+    struct Write {
+        Commands commands;
+        bool heartbeat = false;  // a newer heartbeat right behind it may take its place
+    };
+    // Hands commands to the writing thread.
+    void Queue(Write write);
+    void Writer(std::string host, uint16_t port);
+    // Writes what the writing thread had to say into the log.
+    void ReportWriterNotes();
 
-    std::string host_;
-    uint16_t port_;
     Log& log_;
-    redisContext* context_ = nullptr;
-    bool failureLogged_ = false;
-    std::chrono::steady_clock::time_point lastAttempt_;  // of a reconnect
-    std::chrono::steady_clock::time_point lastRenewal_;  // of this host's room records
-    std::set<std::string> myRooms_;  // rooms this host published, renewed by its heartbeat
+    RedisLink reads_;
+    std::string hostId_;                          // of the game host that announces itself here
+    std::map<std::string, RoomListing> myRooms_;  // rooms it published, written again by its heartbeat
+    std::chrono::steady_clock::time_point lastRenewal_;
+    std::set<std::string> unusableHosts_;  // hosts with a broken record, logged once each
+
+    std::mutex mutex_;  // guards what follows, shared with the writing thread
+    std::condition_variable wake_;
+    std::deque<Write> queued_;
+    bool dropLogged_ = false;
+    std::vector<std::pair<LogLevel, std::string>> writerNotes_;
+    bool stop_ = false;
+    std::thread writer_;  // last: it starts once the rest is built
 };
 
 }  // namespace platform::net

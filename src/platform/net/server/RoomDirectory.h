@@ -20,6 +20,8 @@ struct HostRecord {
     uint16_t port = 0;
     int players = 0;
     int rooms = 0;
+    int capacity = 0;  // the connections it takes; 0 when it did not say
+    bool Full() const { return capacity > 0 && players >= capacity; }
 };
 
 // A room as the directory knows it: its listing and the game host that holds it.

@@ -50,6 +50,8 @@ struct ServerLimits {
     int pingIntervalMs = 500;
     int halfOpenTimeoutMs = 1000;
     int maxHalfOpenPerAddress = 32;
+    // Connections the service takes. Spread over hosts, the lobby host takes this many (players only
+    // pass through it) and the game hosts share them; so do they share maxCachedBytesTotal.
     int maxConnections = 4000;
 };
 

@@ -42,7 +42,8 @@ void RoomServer::Tick() {
 void RoomServer::Announce() {
     int players = 0;
     for (const auto& [name, room] : rooms_) players += static_cast<int>(room->actors.size());
-    config_.directory->Announce(HostRecord{config_.hostId, address_, port_, players, static_cast<int>(rooms_.size())});
+    config_.directory->Announce(HostRecord{config_.hostId, address_, port_, players, static_cast<int>(rooms_.size()),
+                                           config_.limits.maxConnections});
 }
 
 void RoomServer::SyncFromDirectory() {
@@ -67,6 +68,7 @@ const HostRecord* RoomServer::PickHost() {
     if (hosts_.empty()) SyncFromDirectory();
     const HostRecord* best = nullptr;
     for (const auto& [id, host] : hosts_) {
+        if (host.Full()) continue;
         if (!best || host.players < best->players || (host.players == best->players && host.rooms < best->rooms)) {
             best = &host;
         }
@@ -80,8 +82,9 @@ void RoomServer::MatchInLobby(Connection& c, msg::Operation operation, const std
     const HostRecord* host = nullptr;
     if (operation == Operation::CreateRoom) {
         host = PickHost();
-        if (!host) return Fail(c, operation, ErrorCode::InvalidRequest, "No game host is available.");
-        if (!directory.Reserve(room, host->id)) {
+        if (!host) return Fail(c, operation, ErrorCode::InvalidRequest, "No game host is available or has space.");
+        // A name claimed for someone else is taken even when the same host would hold it.
+        if (directory.HostOf(room) || !directory.Reserve(room, host->id)) {
             return Fail(c, operation, ErrorCode::RoomNameTaken, "A room named '" + room + "' exists.");
         }
         // Until the host's next heartbeat, the lobby counts what it sent there itself.

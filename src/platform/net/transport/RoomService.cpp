@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
+
 namespace platform::net {
 
 RoomService::RoomService(ServerConfig config, RoomServiceOptions options)
@@ -25,11 +27,21 @@ bool RoomService::Start(Log& log) {
         host->id = id;
         host->log = std::make_unique<Log>();
         host->log->SetPrefix(prefix);
+        host->log->SetOutputEnabled(log.OutputEnabled());  // a host is as quiet as the service
         host->directory = options_.directory ? options_.directory(*host->log) : nullptr;
         ServerConfig config = config_;
         config.role = role;
         config.directory = host->directory;
         config.hostId = id;
+        // The lobby spreads players evenly, so each game host takes its share of the connections and a
+        // quarter more: ENet visits every connection slot of a host at each wake, and slots no one will
+        // use would cost time on every delivery. The memory kept for later joiners is shared out
+        // exactly, so that it stays bounded over the whole service.
+        if (role == ServerRole::Game) {
+            const int share = (config_.limits.maxConnections + options_.gameHosts - 1) / options_.gameHosts;
+            config.limits.maxConnections = std::min(config_.limits.maxConnections, share + share / 4);
+            config.limits.maxCachedBytesTotal = config_.limits.maxCachedBytesTotal / static_cast<size_t>(options_.gameHosts);
+        }
         host->server = std::make_unique<EnetServerHost>(std::move(config), *host->log);
         const bool started = host->server->Start(options_.bindAddress, port);
         if (started) host->server->Core().SetAddress(options_.publicAddress, host->server->Port());

@@ -39,7 +39,8 @@ public:
     RoomService(const RoomService&) = delete;
     RoomService& operator=(const RoomService&) = delete;
 
-    // Binds every host; false after logging (to `log`) when one cannot start.
+    // Binds every host; false after logging (to `log`) when one cannot start. Each host keeps a log of
+    // its own, written to stderr when `log` is.
     bool Start(Log& log);
     // Serves on one thread per host until Stop; each host wakes when traffic arrives.
     void Run();
