@@ -23,7 +23,8 @@ public:
         RegisterMethod("Hit", &Target::Hit);
         RegisterMethod("SetSkin", &Target::SetSkin);
     }
-    void Hit(int damage, std::string) { hits += damage; }
+    // Counts the calls: the damage is whatever the fuzzer sent.
+    void Hit(int, std::string) { ++hits; }
     void SetSkin(float) {}
 };
 

@@ -179,14 +179,22 @@ TEST_F(GoogleAuthTest, AnIdTokenThatFailsItsCheckIsAFailedSignInAndNothingIsStor
     EXPECT_EQ(announced, 0);
     EXPECT_TRUE(google.RequestsTo("/v1/userinfo").empty());
 
-    // A refresh is checked the same way: a bad token ends the stored sign-in and the browser opens.
+    // A refresh is checked the same way: a bad token is a failed sign-in with its reason, the stored
+    // sign-in is gone and no browser opens by itself; the next press authorizes afresh.
     StoreSignIn(google.clientId, "");
     google.AnswerToken(200, TokenJson(google.MakeIdToken("ann", 3600, {{"aud", "someone-else"}})));
     const size_t browsersBefore = opened.size();
+    heard.clear();
     GoogleAuth::SignIn(Recorder());
-    ASSERT_TRUE(StepUntil([&] { return opened.size() > browsersBefore; }));
+    ASSERT_TRUE(StepUntil([&] { return !heard.empty(); }));
+    EXPECT_FALSE(heard[0].success);
+    EXPECT_THAT(heard[0].error.value_or(""), ::testing::HasSubstr("ID token was refused"));
+    EXPECT_THAT(log(), test_support::HasLogContaining(LogLevel::Error, "Google sign-in failed"));
     EXPECT_FALSE(GoogleAuth::SavedAuth());
+    EXPECT_EQ(opened.size(), browsersBefore);
     EXPECT_EQ(announced, 0);
+    GoogleAuth::SignIn(Recorder());
+    EXPECT_EQ(opened.size(), browsersBefore + 1);
 }
 
 TEST_F(GoogleAuthTest, AStoredSignInIsReusedRefreshedOrReplaced) {

@@ -3,6 +3,8 @@
 #include "WavesTestKit.h"
 #include "support/LogMatchers.h"
 
+#include <chrono>
+
 using namespace waves_test;
 using test_support::HasLogContaining;
 
@@ -284,6 +286,26 @@ TEST_F(EnemyTest, WhenTheMasterLeavesMidWaveTheNewMasterRunsTheEnemiesAndCountsE
     for (int i = 1; i < 3; ++i) EXPECT_EQ(Director(i)->enemiesRemaining, 3);
     // And it removes the first body, whose death it was told of.
     ASSERT_TRUE(Until([&] { return !Copy(1, first)->activeSelf() && !Copy(2, first)->activeSelf(); }, 3.0));
+}
+
+TEST_F(EnemyTest, WhenTheMasterFallsSilentOverTheNetworkTheWaveGoesOnWithinFiveSeconds) {
+    ASSERT_NO_FATAL_FAILURE(Make(3, RoomOfWorlds::Transport::Enet));
+    SpawnTarget(1, glm::vec3(0, 0, 0));
+    Step(3);
+    ASSERT_NO_FATAL_FAILURE(StartWaves());
+    Step(2);
+    const int enemy = Director(0)->enemies[0]->view->ViewId();
+    ASSERT_TRUE(Until([&] { return Copy(1, enemy) != nullptr; }));
+
+    // The master's device stops answering, as a phone that died or lost its network would.
+    room->Freeze(0);
+    const auto died = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Until([&] { return C(1).IsMasterClient(); }, 5.0));
+    // The new master drives the wave: an enemy brought near the target walks to it.
+    On(1, [&] { Copy<EnemyAI>(1, enemy)->agent->Warp(glm::vec3(6, 0, 0)); });
+    ASSERT_TRUE(Until([&] { return Copy<EnemyAI>(1, enemy)->agent->HasPath(); }, 2.0));
+    EXPECT_LT(std::chrono::steady_clock::now() - died, std::chrono::seconds(5));
+    EXPECT_EQ(Director(1)->enemiesRemaining, Director(2)->enemiesRemaining);
 }
 
 }  // namespace

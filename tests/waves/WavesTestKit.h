@@ -62,9 +62,10 @@ inline net::ServerRegistry WavesRegistry() {
 // pool, the two wave labels and the templates; device 0 creates the room and so the director.
 class WavesRoom : public ::testing::Test {
 protected:
-    void Make(int devices) {
-        room = std::make_unique<RoomOfWorlds>(devices, RoomOfWorlds::Transport::InProcess,
-                                              RoomOfWorlds::DefaultConfig(WavesRegistry()));
+    void Make(int devices, RoomOfWorlds::Transport transport = RoomOfWorlds::Transport::InProcess) {
+        room = std::make_unique<RoomOfWorlds>(devices, transport, RoomOfWorlds::DefaultConfig(WavesRegistry()));
+        std::string error;
+        ASSERT_TRUE(room->Ready(&error)) << error;
         setups.resize(static_cast<size_t>(devices));
         for (int i = 0; i < devices; ++i) Prepare(i);
         ASSERT_TRUE(room->ConnectAll());

@@ -298,18 +298,35 @@ void GoogleAuth::UseSavedToken() {
         return;
     }
     Log("Refreshing expired access token...");
-    RefreshAccessToken([callback](bool success, std::optional<std::string>, std::optional<::TokenResponse>) {
-        if (!success) {
-            SignOut(false);
-            SignIn(callback);
-            return;
-        }
-        const auto renewed = SavedAuth();
-        RequestUserInfo(renewed ? renewed->TokenResponse.access_token : std::string(), callback);
-    });
+    Refresh(
+        [callback](bool success, std::optional<std::string>, std::optional<::TokenResponse>) {
+            if (!success) {
+                SignOut(false);
+                SignIn(callback);
+                return;
+            }
+            const auto renewed = SavedAuth();
+            RequestUserInfo(renewed ? renewed->TokenResponse.access_token : std::string(), callback);
+        },
+        RefusedRefresh);
+}
+
+void GoogleAuth::RefusedRefresh(std::string error) {
+    // A provider that answers a refresh with a token we cannot trust is not retried through the browser
+    // on its own: the sign-in fails with the reason, and the stored sign-in is gone, so the next press
+    // starts a fresh authorization.
+    SignOut(false);
+    CurrentWorld().GetLog().Error("Google sign-in failed: " + error);
+    Report(false, std::move(error), std::nullopt);
 }
 
 void GoogleAuth::RefreshAccessToken(TokenContinuation continuation) {
+    Refresh(continuation, [continuation](std::string error) {
+        if (continuation) continuation(false, std::move(error), std::nullopt);
+    });
+}
+
+void GoogleAuth::Refresh(TokenContinuation continuation, std::function<void(std::string)> onTokenRefused) {
     const auto saved = SavedAuth();
     if (!saved) {
         CurrentWorld().GetLog().Error(kInitialAuthorizationRequired);
@@ -323,7 +340,7 @@ void GoogleAuth::RefreshAccessToken(TokenContinuation continuation) {
                     {"refresh_token", refreshToken},
                     {"grant_type", "refresh_token"}};
     CurrentWorld().GetService<Http>().Send(
-        std::move(request), [continuation, refreshToken](const HttpResponse& response) {
+        std::move(request), [continuation, onTokenRefused, refreshToken](const HttpResponse& response) {
             if (response.result != HttpResult::Success) {
                 if (continuation) continuation(false, Failure(response), std::nullopt);
                 return;
@@ -336,9 +353,9 @@ void GoogleAuth::RefreshAccessToken(TokenContinuation continuation) {
             }
             // The provider sends a new refresh token only sometimes; the one we have stays good.
             if (token->refresh_token.empty()) token->refresh_token = refreshToken;
-            CheckIdToken(*token, [continuation, token = *token](std::optional<std::string> refused) {
+            CheckIdToken(*token, [continuation, onTokenRefused, token = *token](std::optional<std::string> refused) {
                 if (refused) {
-                    if (continuation) continuation(false, std::move(refused), std::nullopt);
+                    onTokenRefused(std::move(*refused));
                     return;
                 }
                 Accept(token);
@@ -349,16 +366,18 @@ void GoogleAuth::RefreshAccessToken(TokenContinuation continuation) {
 
 void GoogleAuth::RefreshToken() {
     EnsureInitialized();
-    RefreshAccessToken([](bool success, std::optional<std::string>, std::optional<::TokenResponse>) {
-        const SignInCallback callback = state_->callback;
-        if (success) {
-            const auto saved = SavedAuth();
-            RequestUserInfo(saved ? saved->TokenResponse.access_token : std::string(), callback);
-            return;
-        }
-        SignOut(false);
-        SignIn(callback);
-    });
+    Refresh(
+        [](bool success, std::optional<std::string>, std::optional<::TokenResponse>) {
+            const SignInCallback callback = state_->callback;
+            if (success) {
+                const auto saved = SavedAuth();
+                RequestUserInfo(saved ? saved->TokenResponse.access_token : std::string(), callback);
+                return;
+            }
+            SignOut(false);
+            SignIn(callback);
+        },
+        RefusedRefresh);
 }
 
 void GoogleAuth::SignOut(bool revokeAccessToken) {

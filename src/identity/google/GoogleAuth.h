@@ -65,4 +65,8 @@ public:
 
 private:
     static void EnsureInitialized();
+    // A refresh whose answer's ID token passes its check continues; one that fails goes to onTokenRefused.
+    static void Refresh(TokenContinuation continuation, std::function<void(std::string)> onTokenRefused);
+    // Ends a sign-in whose refresh brought a refused ID token: nothing kept, the reason reported.
+    static void RefusedRefresh(std::string error);
 };

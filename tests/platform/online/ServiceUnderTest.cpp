@@ -6,6 +6,7 @@
 #include "platform/online/GoogleIdentityVerifier.h"
 #include "platform/online/SqliteBackend.h"
 #include "platform/online/store/Sqlite.h"
+#include "support/LogMatchers.h"
 
 namespace online_test {
 
@@ -110,12 +111,35 @@ void ServiceUnderTest::EndSessions() {
 }
 
 Device::Device(ServiceUnderTest& service, const DeviceFolder& folder, const std::string& name)
-    : world_([&] {
+    : service_(service),
+      folder_(folder.Path()),
+      world_([&] {
           WorldConfig config = test_support::QuietConfig(name);
           config.persistentDataPath = folder.Path();
           return config;
       }()) {
     service.Attach(world_);
+}
+
+Device::~Device() {
+    std::vector<std::string> secrets = idTokens_;
+    // One credential file per service address, and any set aside: the first line of each is a secret.
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(folder_, error)) {
+        if (file.path().filename().string().rfind(OnlineServices::kCredentialFile, 0) != 0) continue;
+        std::ifstream credential(file.path());
+        std::string secret;
+        if (std::getline(credential, secret)) secrets.push_back(secret);
+    }
+    test_support::ExpectNoSecretLogged(world_.GetLog(), secrets);
+    if (!service_.IsServer()) return;
+    for (const auto& line : service_.Server().Lines()) {
+        for (const auto& held : secrets) {
+            if (!held.empty() && line.find(held) != std::string::npos) {
+                ADD_FAILURE() << "a line of the online server's log holds a secret: " << line.substr(0, 120);
+            }
+        }
+    }
 }
 
 void Device::Initialize() { Await(Services().InitializeAsync()); }
@@ -127,6 +151,7 @@ void Device::SignInAsGuest() {
 }
 
 void Device::SignInWithGoogle(const std::string& idToken) {
+    idTokens_.push_back(idToken);
     if (!Services().IsInitialized()) Initialize();
     Await(Services().SignInWithGoogleAsync(idToken));
     ASSERT_TRUE(Services().IsSignedIn());

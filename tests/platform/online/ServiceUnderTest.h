@@ -75,6 +75,9 @@ private:
 class Device {
 public:
     Device(ServiceUnderTest& service, const DeviceFolder& folder, const std::string& name = "phone");
+    // Fails the test if the device's log or the server's holds the device credential or an ID token
+    // this device signed in with.
+    ~Device();
 
     platform::World& World() { return world_; }
     platform::OnlineServices& Services() { return world_.GetService<platform::OnlineServices>(); }
@@ -93,6 +96,9 @@ public:
     void Save(std::map<std::string, platform::CloudValue> entries);
 
 private:
+    ServiceUnderTest& service_;
+    std::filesystem::path folder_;
+    std::vector<std::string> idTokens_;
     platform::World world_;
 };
 
