@@ -1,11 +1,14 @@
 // The client's whole frame at wave 30 in a room of four players of the game's own content: the World's
-// step, the 3D view, the UI and the screen read-back, drawn at 1280x720 in a desktop window (a virtual
-// display on CI). The four devices went through sign-in and quick join into the game scene; the other
-// three step between the timed frames. Enemies chase and attack the players, who are healed each frame
-// so that all four stay in the room. Vertical sync and the frame-rate cap are off, so the time is the
-// frame's own work. It is measured twice on one room: first with the base map at work on the measured
-// device (the robot gathering and unloading, the furnace smelting, the farm plots growing, research
-// running with the tech tree open), then with the base taken away, the arena alone.
+// step, the 3D view with its particle effects, the UI and the screen read-back, drawn at 1280x720 in a
+// desktop window (a virtual display on CI). The four devices went through sign-in and quick join into
+// the game scene; the other three step between the timed frames. Enemies chase and attack the players,
+// who are healed each frame so that all four stay in the room. Every player holds FIRE, turned toward
+// its nearest enemy, so muzzle flashes and hit sparks fill the view; the enemies shrug the hits off, so
+// the wave keeps its 67. Vertical sync and the frame-rate cap are off, so the time is the frame's own
+// work. It is measured on one room first with the base map at work on the measured device (the robot
+// gathering and unloading, the furnace smelting, the farm plots growing, research running with the tech
+// tree open), then with the base taken away, the arena alone; each with the effects on, then off as
+// the settings panel turns them off.
 
 #include <benchmark/benchmark.h>
 
@@ -39,16 +42,22 @@
 #include "platform/data/Resources.h"
 #include "platform/desktop/DesktopClient.h"
 #include "platform/desktop/ScriptedPlayer.h"
+#include "platform/input/Input.h"
 #include "platform/net/client/NetworkClient.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/net/server/ServerConfig.h"
 #include "platform/net/transport/InProcessServer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiRect.h"
+#include "player/camera/MyCamera.h"
 #include "player/interaction/TestCharacterController.h"
 #include "player/vitals/HungerSystem.h"
 #include "waves/director/WaveSpawner.h"
 #include "waves/enemies/EnemyAI.h"
+#include "waves/shops/OnShootDown.h"
 
 using namespace platform;
 using platform::net::NetworkClient;
@@ -66,14 +75,68 @@ constexpr const char* kMapNames[] = {"with the base at work", "arena only"};
 struct Result {
     double meanMs = 0.0, worstMs = 0.0, p99Ms = 0.0;
     FrameTimes meanParts;
-    int enemies = 0, drawn = 0;
+    int enemies = 0, drawn = 0, particles = 0;
     int64_t frames = 0;
     bool ran = false;
-} g_results[2];
+} g_results[2][2];  // by map, then effects off, on
 
-// Heals the device's own character every frame: enemies hit, nobody dies.
-void KeepPlayersAlive(World& world) {
+// Heals every character and enemy every frame: enemies hit and are hit, nobody dies.
+void KeepEveryoneAlive(World& world) {
     for (HungerSystem* vitals : world.FindObjectsOfType<HungerSystem>()) vitals->AddHealth(1000.0f);
+    for (EnemyAI* enemy : world.FindObjectsOfType<EnemyAI>()) enemy->health = 1000000;
+}
+
+GameObject* OwnCharacter(World& world) {
+    for (GameObject* player : world.FindGameObjectsWithTag("Player")) {
+        auto* view = player->GetComponent<net::NetworkView>();
+        if (view && view->ViewId() != 0 && view->IsMine()) return player;
+    }
+    return nullptr;
+}
+
+// Turns the device's camera, as a drag would, so that its shots go to the nearest enemy.
+void AimAtNearestEnemy(World& world) {
+    GameObject* player = OwnCharacter(world);
+    if (!player) return;
+    const glm::vec3 at = player->transform().GetPosition();
+    const EnemyAI* nearest = nullptr;
+    float best = 1e30f;
+    for (EnemyAI* enemy : world.FindObjectsOfType<EnemyAI>()) {
+        const glm::vec3 d = enemy->transform().GetPosition() - at;
+        const float distance2 = d.x * d.x + d.z * d.z;
+        if (distance2 < best) {
+            best = distance2;
+            nearest = enemy;
+        }
+    }
+    if (!nearest) return;
+    // The shot goes from the camera through the character's middle: lined up with the enemy's body.
+    for (MyCamera* camera : world.FindObjectsOfType<MyCamera>()) {
+        const Transform* pivot = camera->target.Get();
+        if (!pivot) continue;
+        const glm::vec3 d =
+            nearest->transform().GetPosition() + glm::vec3(0.0f, 1.0f, 0.0f) - pivot->GetPosition();
+        const glm::vec3 offset = camera->initialOffset;
+        const float lift = std::atan2(offset.y, std::sqrt(offset.x * offset.x + offset.z * offset.z));
+        const float drop = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z));
+        camera->yAxis = glm::degrees(std::atan2(d.x, d.z));
+        camera->xAxis = glm::degrees(drop - lift);
+    }
+}
+
+// Presses the device's FIRE button and keeps it held.
+void HoldFire(World& world) {
+    world.GetService<Screen>().SetResolution(1280, 720);
+    auto* fire = world.FindObjectOfType<OnShootDown>();
+    if (!fire) return;
+    const glm::vec2 at = RectOf(fire->gameObject()).ScreenRect().Center();
+    world.GetService<Input>().SetMousePosition(at);
+    world.GetService<Input>().PointerDown(kMouseLeftPointer, at);
+}
+
+void Play(World& world) {
+    KeepEveryoneAlive(world);
+    AimAtNearestEnemy(world);
 }
 
 bool InGame(World& world) {
@@ -93,7 +156,7 @@ struct Room {
     NetworkClient& C(int i) { return W(i).GetService<NetworkClient>(); }
     void Step() {
         for (auto& w : worlds) {
-            KeepPlayersAlive(*w);
+            Play(*w);
             w->Step(kDt);
         }
     }
@@ -164,17 +227,11 @@ struct Room {
             return false;
         }
         for (int f = 0; f < 120; ++f) Step();  // the enemies close in
+        for (auto& w : worlds) HoldFire(*w);
+        for (int f = 0; f < 120; ++f) Step();  // the fight is on: shots, flashes and sparks
         return static_cast<int>(Director(0)->enemies.size()) == 67;
     }
 };
-
-GameObject* OwnCharacter(World& world) {
-    for (GameObject* player : world.FindGameObjectsWithTag("Player")) {
-        auto* view = player->GetComponent<net::NetworkView>();
-        if (view && view->ViewId() != 0 && view->IsMine()) return player;
-    }
-    return nullptr;
-}
 
 // The measured device's base at work: the robot gathers wood into the storage boxes, the furnace
 // smelts ore, the farm plots grow their seeds, and research runs at the research centre, which the
@@ -217,7 +274,19 @@ void TakeBaseAway(World& local) {
     if (TechTree* tree = TechTree::Instance()) tree->gameObject().SetActive(false);
 }
 
-// One room for both measures, built on first use.
+// Puts the measured device's map in place once: the base set to work for the first measures, taken
+// away for the later ones. False when the base could not be set to work.
+bool PrepareMap(World& local, Map map) {
+    static bool baseAtWork = false;
+    if (map == kArenaOnly) {
+        TakeBaseAway(local);
+        return true;
+    }
+    if (!baseAtWork) baseAtWork = SetBaseToWork(local);
+    return baseAtWork;
+}
+
+// One room for every measure, built on first use.
 Room* SharedRoom() {
     static std::unique_ptr<Room> room;
     static bool built = false;
@@ -229,11 +298,18 @@ Room* SharedRoom() {
     return room.get();
 }
 
+int LiveParticles(World& world) {
+    int count = 0;
+    for (ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) count += system->ParticleCount();
+    return count;
+}
+
 void ClientFrameAtWaveThirty(benchmark::State& state) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan::ScopedDisabler driverAllocations;  // the GL driver keeps allocations until the process ends
 #endif
     const auto map = static_cast<Map>(state.range(0));
+    const bool effects = state.range(1) != 0;
     Room* shared = SharedRoom();
     if (!shared) {
         state.SkipWithError("the room did not reach wave 30 with 67 enemies");
@@ -242,21 +318,25 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
     Room& room = *shared;
     World& local = room.W(0);
     World::Scope scope(local);
-    if (map == kWithBase && !SetBaseToWork(local)) {
+    if (!PrepareMap(local, map)) {
         state.SkipWithError("the base could not be set to work");
         return;
     }
-    if (map == kArenaOnly) TakeBaseAway(local);
     local.GetService<QualitySettings>().SetVSyncCount(0);
     local.GetService<QualitySettings>().SetTargetFrameRate(-1);
+    local.GetService<RenderPipeline>().SetParticlesEnabled(effects);
     DesktopClient client(local);
     if (!client.Open(DesktopOptions{"client frame", 1280, 720, true})) {
         state.SkipWithError("no display for the client's window");
         return;
     }
+    HoldFire(local);  // pressed again: the new window's screen
     const auto stepOthers = [&] {
-        for (int i = 1; i < kDevices; ++i) room.W(i).Step(kDt);
-        for (auto& w : room.worlds) KeepPlayersAlive(*w);
+        for (int i = 1; i < kDevices; ++i) {
+            Play(room.W(i));
+            room.W(i).Step(kDt);
+        }
+        Play(local);
     };
     for (int f = 0; f < 30; ++f) {  // meshes uploaded, caches warm
         client.RunFrame(kDt);
@@ -264,6 +344,7 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
     }
     std::vector<double> times;
     FrameTimes parts;
+    int64_t particles = 0;
     for (auto _ : state) {
         client.RunFrame(kDt);
         const FrameTimes& t = client.LastFrameTimes();
@@ -274,12 +355,13 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
         parts.ui += t.ui;
         parts.readBack += t.readBack;
         state.PauseTiming();
+        particles += LiveParticles(local);
         stepOthers();
         state.ResumeTiming();
     }
     if (times.empty()) return;
     const double n = static_cast<double>(times.size());
-    Result& r = g_results[map];
+    Result& r = g_results[map][effects ? 1 : 0];
     r.ran = true;
     r.frames = static_cast<int64_t>(times.size());
     for (double t : times) r.meanMs += t / n;
@@ -290,15 +372,21 @@ void ClientFrameAtWaveThirty(benchmark::State& state) {
                              parts.ui / n,   parts.readBack / n, r.meanMs};
     r.enemies = static_cast<int>(room.Director(0)->enemies.size());
     r.drawn = static_cast<int>(local.FindObjectsOfType<MeshRenderer>().size());
+    r.particles = static_cast<int>(static_cast<double>(particles) / n);
     state.counters["mean_ms"] = r.meanMs;
     state.counters["worst_ms"] = r.worstMs;
     if (room.Characters(0) != kDevices) state.SkipWithError("a player left the room");
     if (local.GetLog().Count(LogLevel::Error) > 0) state.SkipWithError("the client logged errors");
+    if (effects && r.particles == 0) state.SkipWithError("no effects were seen in the fight");
 }
 
+// The base's measures come first: the arena's take the base away for good.
 BENCHMARK(ClientFrameAtWaveThirty)
-    ->Arg(kWithBase)
-    ->Arg(kArenaOnly)
+    ->ArgNames({"map", "effects"})
+    ->Args({kWithBase, 1})
+    ->Args({kWithBase, 0})
+    ->Args({kArenaOnly, 1})
+    ->Args({kArenaOnly, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(900)
     ->UseRealTime();
@@ -308,23 +396,31 @@ BENCHMARK(ClientFrameAtWaveThirty)
 int main(int argc, char** argv) {
     return RunBenchmarksAndReport(argc, argv, [] {
         for (int map : {kWithBase, kArenaOnly}) {
-            const Result& r = g_results[map];
-            if (!r.ran) {
+            const Result& on = g_results[map][1];
+            const Result& off = g_results[map][0];
+            if (!on.ran && !off.ran) {
                 std::printf("The client's frame %s was not measured.\n", kMapNames[map]);
                 continue;
             }
+            const Result& any = on.ran ? on : off;
             std::printf(
-                "Client frame at wave 30 %s, 4 players, %d enemies, %d mesh renderers, 1280x720, %lld "
-                "frames:\n",
-                kMapNames[map], r.enemies, r.drawn, static_cast<long long>(r.frames));
-            std::printf(
-                "  mean %.3f ms (step %.3f, scene collection %.3f, 3D %.3f, UI %.3f, showing the frame "
-                "%.3f), p99 %.3f ms, worst %.3f ms\n",
-                r.meanMs, r.meanParts.step, r.meanParts.collect, r.meanParts.scene, r.meanParts.ui,
-                r.meanParts.readBack, r.p99Ms, r.worstMs);
-            std::printf("  under %.1f ms: mean %s, p99 %s, worst %s\n", kBudgetMs,
-                        r.meanMs < kBudgetMs ? "yes" : "NO", r.p99Ms < kBudgetMs ? "yes" : "NO",
-                        r.worstMs < kBudgetMs ? "yes" : "NO");
+                "Client frame at wave 30 %s, 4 players firing, %d enemies, %d mesh renderers, 1280x720, %lld "
+                "frames each:\n",
+                kMapNames[map], any.enemies, any.drawn, static_cast<long long>(any.frames));
+            for (const Result* r : {&on, &off}) {
+                if (!r->ran) continue;
+                std::printf(
+                    "  effects %s (%d live particles): mean %.3f ms (step %.3f, scene collection %.3f, 3D %.3f, "
+                    "UI %.3f, showing the frame %.3f), p99 %.3f ms, worst %.3f ms\n",
+                    r == &on ? "on " : "off", r->particles, r->meanMs, r->meanParts.step, r->meanParts.collect,
+                    r->meanParts.scene, r->meanParts.ui, r->meanParts.readBack, r->p99Ms, r->worstMs);
+            }
+            for (const Result* r : {&on, &off}) {
+                if (!r->ran) continue;
+                std::printf("  effects %s under %.1f ms: mean %s, p99 %s, worst %s\n", r == &on ? "on " : "off",
+                            kBudgetMs, r->meanMs < kBudgetMs ? "yes" : "NO", r->p99Ms < kBudgetMs ? "yes" : "NO",
+                            r->worstMs < kBudgetMs ? "yes" : "NO");
+            }
         }
     });
 }

@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "content/Effects.h"
+#include "content/ItemIcons.h"
 #include "content/Sounds.h"
 #include "items/Item1.h"
 #include "items/ToolStats.h"
 #include "platform/core/World.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Graphic.h"
@@ -44,7 +45,7 @@ void BuildGunItem(GameObject& root, const GunKind& gun) {
     item->id = gun.itemId;
     item->itemName = gun.itemName;
     item->itemDescription = gun.description;
-    item->icon = Sprite::Create(gun.itemId + "Icon", glm::vec2(64.0f));
+    item->icon = ItemIcon(gun.itemId);
     item->upgradeIcon = {item->icon};
     item->canBeStacked = false;
     item->maxAmountStack = 1;
@@ -94,11 +95,7 @@ GunID* BuildGunInHand(Transform& hand, const GunKind& gun) {
     // The muzzle flash first: the character's muzzle-effect call plays the first child's effect.
     GameObject* muzzle = w.CreateGameObject("Muzzle", &model->transform());
     muzzle->transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, kGunShape.z * 0.5f + 0.05f));
-    auto* flash = muzzle->AddComponent<ParticleSystem>();
-    flash->playOnAwake = false;
-    flash->loop = false;
-    flash->duration = flash->startLifetime = 0.05f;  // one flash, over before the next shot
-    flash->emissionRate = 200.0f;
+    effects::AddMuzzleFlash(*muzzle);
     AddBoxModel(*model, gun.colour, gun.itemId + "InHand");
     model->SetActive(false);
     return data;

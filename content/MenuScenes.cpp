@@ -1,8 +1,11 @@
 #include "content/MenuScenes.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/CharacterLooks.h"
+#include "content/CharacterPreview.h"
 #include "content/MenuWidgets.h"
 #include "content/StoreWindow.h"
 #include "match/flow/LevelChange.h"
@@ -72,9 +75,11 @@ CharacterSelectionController* MakeCharacterMenu(World& world, GameObject& lobbyC
     GameObject* holder = world.CreateGameObject("CharacterHolder");
     holder->transform().SetPosition(kCharacterSpot);
     holder->transform().SetEulerAngles(glm::vec3(0.0f, 180.0f, 0.0f));  // facing the camera
+    // The profile's character in its skin, as the game will show it.
+    const ProfileLook look = CurrentProfileLook();
     for (int level = 0; level < looks::kCharacterModelCount; ++level) {
-        GameObject* model = looks::MakeCharacterModel(*holder, level, skins.front());
-        if (level > 0) model->SetActive(false);
+        GameObject* model = looks::MakeCharacterModel(*holder, level, look.material);
+        model->SetActive(level == look.character);
     }
 
     GameObject* menu = MakeCanvas(world, "CharacterMenu", 1);
@@ -91,9 +96,13 @@ CharacterSelectionController* MakeCharacterMenu(World& world, GameObject& lobbyC
     // then 120 lower each; each gets a swatch of its skin beside it.
     const glm::vec2 skinPlace(kLeftColumn - 80.0f, -80.0f);
     GameObject* skinButtons = MakeRect(*menu, "SkinButtons", skinPlace, glm::vec2(180.0f, 56.0f));
+    Image* skinFrame = MakePanel(*menu, "WornSkinFrame", skinPlace, glm::vec2(54.0f), kTextColour);
+    skinFrame->raycastTarget = false;
+    std::vector<Ref<UiRect>> swatches;
     for (size_t i = 0; i < skins.size(); ++i) {
         const glm::vec2 at = skinPlace + glm::vec2(150.0f, 120.0f - 120.0f * static_cast<float>(i));
-        MakePanel(*menu, "Swatch" + std::to_string(i), at, glm::vec2(40.0f), skins[i]->color);
+        Image* swatch = MakePanel(*menu, "Swatch" + std::to_string(i), at, glm::vec2(40.0f), skins[i]->color);
+        swatches.emplace_back(&swatch->rectTransform());
         Text* name = MakeLabel(*menu, "SwatchName" + std::to_string(i), skins[i]->name.substr(5),
                                at + glm::vec2(95.0f, 0.0f), glm::vec2(130.0f, 40.0f), 20.0f);
         name->alignment = TextAnchor::MiddleLeft;
@@ -101,14 +110,20 @@ CharacterSelectionController* MakeCharacterMenu(World& world, GameObject& lobbyC
 
     auto* data = menu->AddComponent<CharacterSelectionData>();
     data->materials = skins;
-    Transform* firstModel = holder->transform().GetChild(0);
-    data->meshRenderer = firstModel->GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>();
+    Transform* shownModel = holder->transform().GetChild(look.character);
+    data->meshRenderer = shownModel->GetChild(0)->gameObject().GetComponent<SkinnedMeshRenderer>();
+    data->characterID = look.character;
+    data->currentMaterialID = look.skin;
     data->canvasParent = skinButtons;
     data->skinButtonPrefab = kSkinButtonTemplate;
+    auto* mark = menu->AddComponent<SelectedSkinMark>();
+    mark->data = data;
+    mark->swatches = std::move(swatches);
+    mark->frame = &skinFrame->rectTransform();
 
     auto* controller = menu->AddComponent<CharacterSelectionController>();
     controller->characterHolder = &holder->transform();
-    controller->lastCharacterSelected = &firstModel->gameObject();
+    controller->lastCharacterSelected = &shownModel->gameObject();
     controller->lobbyCanvas = &lobbyCanvas;
     controller->charSelectionData = data;
     controller->Upgrade_Button = upgrade;

@@ -38,7 +38,7 @@ constexpr Color kHealthColour{0.8f, 0.15f, 0.15f, 1.0f};
 constexpr Color kHungerColour{0.85f, 0.55f, 0.1f, 1.0f};
 constexpr Color kThirstColour{0.15f, 0.5f, 0.9f, 1.0f};
 constexpr Color kExperienceColour{0.6f, 0.35f, 0.85f, 1.0f};
-constexpr Color kIconColour{0.2f, 0.2f, 0.25f, 1.0f};
+constexpr Color kIconColour{1.0f, 1.0f, 1.0f, 1.0f};  // the item's own picture, untinted
 constexpr Color kAmountColour{0.05f, 0.05f, 0.05f, 1.0f};
 
 constexpr float kSlotSize = 72.0f;

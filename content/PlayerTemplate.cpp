@@ -5,6 +5,7 @@
 
 #include "content/CharacterLinks.h"
 #include "content/CharacterLooks.h"
+#include "content/Effects.h"
 #include "content/Guns.h"
 #include "content/PlayerHud.h"
 #include "content/PlayerLooks.h"
@@ -143,6 +144,8 @@ PowerUpVisuals BuildPowerUpVisuals(GameObject& root, Transform& camera) {
                                   glm::vec3(0.08f, 0.08f, 1.1f), Color(0.85f, 0.85f, 0.95f, 1.0f));
     GameObject* shield = BoxVisual(root, "ShieldPowerUp", glm::vec3(0.0f, 1.1f, -0.35f),
                                    glm::vec3(0.9f, 1.1f, 0.1f), Color(0.3f, 0.6f, 1.0f, 0.6f));
+    effects::AddPowerUpGlow(*sword, effects::PowerUp::Sword);
+    effects::AddPowerUpGlow(*shield, effects::PowerUp::Shield);
     // The shield is a plate that keeps facing the view.
     auto* facing = shield->AddComponent<RotateFXWithCamera>();
     facing->cameraTransform = &camera;

@@ -107,6 +107,12 @@ GameSettings* BuildSettingsPanel(Transform& canvas, GlobalItemDescription& itemP
     unmute->onClick.AddCall(settings, "Unmute");
     vfxOff->onClick.AddCall(settings, "DisableVFX");
     vfxOn->onClick.AddCall(settings, "EnableVFX");
+    // The panel switches off the effects it found when it first opened; the pooled hit effects and the
+    // muzzle flashes of guns picked up later are off only while the device's particles are.
+    World* device = &world;
+    vfxOff->onClick.AddListener(
+        [device] { device->GetService<RenderPipeline>().SetParticlesEnabled(false); });
+    vfxOn->onClick.AddListener([device] { device->GetService<RenderPipeline>().SetParticlesEnabled(true); });
     close->onClick.AddCall(settings, "CloseSettings");
     // The quality list is also applied through its handler, which hands the level to the applier so
     // that it holds on the next frame.

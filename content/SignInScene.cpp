@@ -1,11 +1,11 @@
 #include "content/SignInScene.h"
 
-#include "content/MenuWidgets.h"
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "content/LoadingRobot.h"
+#include "content/MenuWidgets.h"
 #include "identity/signin/Example.h"
 #include "identity/signin/UI_ConnectSocial_Logic.h"
 #include "identity/store/IAPsTracker.h"
@@ -19,9 +19,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/render/Material.h"
-#include "platform/render/PrimitiveMeshes.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -90,14 +87,9 @@ void BuildLoadingOverlay(World& world) {
     spinner->AddComponent<RotateLoader>();
     MakeLabel(*overlay, "Caption", "Loading...", {0.0f, -60.0f}, {600.0f, 60.0f}, 32.0f);
 
-    GameObject* robot = world.CreateGameObject("Robot", &overlay->transform());
-    robot->AddComponent<MeshFilter>()->mesh = PrimitiveMesh(PrimitiveType::Capsule);
-    robot->AddComponent<MeshRenderer>()->SetMaterial(
-        Material::Create("Robot", Color(0.75f, 0.78f, 0.85f, 1.0f)));
-
     auto* loader = overlay->AddComponent<FunkyLoaderController>();
     loader->loadingScenes = {"QuickJoin", "Connecting"};
-    loader->Robot = robot;
+    loader->Robot = BuildLoadingRobot(*overlay);
 }
 
 // The objects kept for the whole run.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ItemIcons.h"
 #include "content/MenuWidgets.h"
 #include "identity/store/BuyingConsumables.h"
 #include "identity/store/IAPGenerateUI.h"
@@ -90,7 +91,7 @@ void AddStoreWindow(GameObject& canvas, glm::vec2 at) {
     generator->price = {"0.99", "0.99"};
     generator->quantity = {"5 uses", "5 uses"};
     generator->newProduct = {true, false};
-    generator->imageShop = {Sprite::Create("Sword boost"), Sprite::Create("Shield boost")};
+    generator->imageShop = {ItemIcon("sword_boost"), ItemIcon("shield_boost")};
     MakeLabel(boosts, "Boost1Caption", "Sword boosts left", glm::vec2(-120.0f, -90.0f), glm::vec2(260.0f, 36.0f));
     shopper->powerup1amount = MakeLabel(boosts, "Boost1Amount", "0", glm::vec2(100.0f, -90.0f), glm::vec2(80.0f, 36.0f));
     MakeLabel(boosts, "Boost2Caption", "Shield boosts left", glm::vec2(-120.0f, -130.0f), glm::vec2(260.0f, 36.0f));

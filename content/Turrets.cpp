@@ -1,5 +1,6 @@
 #include "content/Turrets.h"
 
+#include "content/ItemIcons.h"
 #include "content/Sounds.h"
 #include "content/WorldTemplates.h"
 #include "content/catalogue/Catalogue.h"
@@ -29,7 +30,7 @@ void BuildPlacedTurret(GameObject& root) {
     item->itemDescription =
         "Place it with G or DROP: it shoots the nearest enemy and draws their attacks. "
         "USE (E) on it takes it back.";
-    item->icon = Sprite::Create("turret_icon", glm::vec2(64.0f));
+    item->icon = ItemIcon(kTurretItemId);
     item->canBeStacked = false;
     item->maxAmountStack = 1;
     catalogue::AddCatalogueRecipe(*item, kTurretTemplate);  // it can be crafted at the workbench too

@@ -1,5 +1,6 @@
 #include "content/WorldTemplates.h"
 
+#include "content/Effects.h"
 #include "content/Sounds.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -7,7 +8,6 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/net/client/NetworkView.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -142,14 +142,7 @@ void BuildGunDisplay(GameObject& root, Color color) {
 }
 
 void BuildHitEffect(GameObject& root) {
-    World& w = root.world();
-    AddShape(w, "Spark", PrimitiveType::Sphere, &root.transform(), glm::vec3(0), glm::vec3(0.25f),
-             Color(1.0f, 0.6f, 0.1f, 1));
-    auto* sparks = root.AddComponent<ParticleSystem>();
-    sparks->loop = false;
-    sparks->duration = 0.3f;
-    sparks->startLifetime = 0.3f;
-    sparks->emissionRate = 60.0f;
+    effects::AddHitSparks(root);
     AddSoundOnAppear(root, "EnemyHit");
 }
 

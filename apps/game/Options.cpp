@@ -4,8 +4,8 @@
 
 const char* const kClientUsage =
     "usage: game [--server HOST:PORT] [--online URL] [--headless] [--frames N] [--scene NAME]\n"
-    "            [--profile NAME] [--data-dir DIR] [--size WIDTHxHEIGHT] [--quick-play] [--walk]\n"
-    "            [--trace-players]\n"
+    "            [--profile NAME] [--data-dir DIR] [--size WIDTHxHEIGHT] [--mouse-sensitivity DEGREES]\n"
+    "            [--quick-play] [--walk] [--trace-players]\n"
     "  --server HOST:PORT  play in the rooms of that room server (default: solo, in-process)\n"
     "  --online URL        keep progress on that online server (default: GAME_ONLINE_URL, else on\n"
     "                      this machine)\n"
@@ -15,6 +15,7 @@ const char* const kClientUsage =
     "  --profile NAME      this machine's player NAME (its own saved data)\n"
     "  --data-dir DIR      keep the saved data in DIR\n"
     "  --size WxH          window size (default 1280x720)\n"
+    "  --mouse-sensitivity D  degrees the view turns per pixel of mouse drag (default 0.25)\n"
     "  --quick-play        sign in as a guest and press Play: straight into a room\n"
     "  --walk              hold forward (for scripted players)\n"
     "  --trace-players     print where every character is, once a second\n";
@@ -70,7 +71,7 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
             options.tracePlayers = true;
         } else if (!hasValue &&
                    (arg == "--frames" || arg == "--server" || arg == "--scene" || arg == "--profile" ||
-                    arg == "--data-dir" || arg == "--size" || arg == "--online")) {
+                    arg == "--data-dir" || arg == "--size" || arg == "--online" || arg == "--mouse-sensitivity")) {
             error = arg + " needs a value";
             return std::nullopt;
         } else if (arg == "--frames") {
@@ -103,6 +104,15 @@ std::optional<ClientOptions> ParseClientOptions(int argc, const char* const* arg
             }
         } else if (arg == "--data-dir") {
             options.dataDir = value();
+        } else if (arg == "--mouse-sensitivity") {
+            const std::string text = value();
+            char* end = nullptr;
+            const double degrees = std::strtod(text.c_str(), &end);
+            if (text.empty() || !end || *end != '\0' || !(degrees > 0.0) || degrees > 10.0) {
+                error = "'" + text + "' is not a number of degrees per pixel above 0 and up to 10";
+                return std::nullopt;
+            }
+            options.mouseLookSensitivity = static_cast<float>(degrees);
         } else if (arg == "--size") {
             const std::string text = value();
             const auto x = text.find('x');

@@ -17,9 +17,10 @@ struct ClientOptions {
     std::string dataDir;  // empty: the profile's folder in the user's data folder
     int width = 1280;
     int height = 720;
-    bool quickPlay = false;     // tap through sign-in and the main menu into a quick-joined room
-    bool walk = false;          // hold "Vertical" forward (for scripted players)
-    bool tracePlayers = false;  // print where every character is, once a second
+    float mouseLookSensitivity = 0.25f;  // degrees per pixel of mouse drag
+    bool quickPlay = false;              // tap through sign-in and the main menu into a quick-joined room
+    bool walk = false;                   // hold "Vertical" forward (for scripted players)
+    bool tracePlayers = false;           // print where every character is, once a second
 };
 
 // Parses the arguments; nullopt with the reason in `error` for anything it does not understand.

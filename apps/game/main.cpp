@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     }
     World world(config);
     World::Scope scope(world);
+    world.GetService<Input>().SetMouseLookSensitivity(options.mouseLookSensitivity);
 
     if (!options.serverHost.empty()) {
         auto& settings = world.GetService<net::NetworkClient>().Settings();

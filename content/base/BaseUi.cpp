@@ -22,7 +22,7 @@ constexpr Color kTrackFill{0.3f, 0.55f, 0.85f, 1.0f};
 constexpr Color kBarFill{0.3f, 0.8f, 0.4f, 1.0f};
 constexpr Color kBlockerColour{0.0f, 0.0f, 0.0f, 0.35f};
 constexpr Color kLockColour{0.05f, 0.05f, 0.08f, 0.8f};
-constexpr Color kIconColour{0.2f, 0.2f, 0.25f, 1.0f};
+constexpr Color kIconColour{1.0f, 1.0f, 1.0f, 1.0f};  // the kind's own picture, untinted
 
 InventorySlot1* PlainSlot(GameObject& root) { return BuildSlot(root, kCell); }
 

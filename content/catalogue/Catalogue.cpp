@@ -1,5 +1,6 @@
 #include "content/catalogue/Catalogue.h"
 
+#include "content/ItemIcons.h"
 #include "content/WorldTemplates.h"
 #include "items/Consumable1.h"
 #include "items/Seed.h"
@@ -39,7 +40,7 @@ std::vector<std::shared_ptr<Sprite>> DrinkIcons(const std::string& id, int level
     for (int i = 0; i < levels; ++i) {
         std::string suffix = i == 0 ? "_full" : i == levels - 1 ? "_empty" : "_half";
         if (levels > 3 && i > 0 && i < levels - 1) suffix = "_level" + std::to_string(i);
-        icons.push_back(IconOf(id, suffix));
+        icons.push_back(ItemIcon(id + suffix));
     }
     return icons;
 }
@@ -51,7 +52,7 @@ void AddTool(GameObject& root, Item1& item, const ItemEntry& entry) {
     // Set here as well as in its start step: a crafted tool is an inactive copy that never starts.
     if (!tool->levelStats.empty()) tool->currentStats = tool->levelStats.front();
     for (size_t level = 0; level < entry.miningSpeeds.size(); ++level) {
-        item.upgradeIcon.push_back(IconOf(entry.id, "_level" + std::to_string(level)));
+        item.upgradeIcon.push_back(ItemIcon(entry.id + "_level" + std::to_string(level)));
     }
     if (!item.upgradeIcon.empty()) item.icon = item.upgradeIcon.front();
 }
@@ -174,11 +175,7 @@ void Describe(Item1& item, const std::string& id, const std::string& name, const
     item.id = id;
     item.itemName = name;
     item.itemDescription = description;
-    item.icon = IconOf(id);
-}
-
-std::shared_ptr<Sprite> IconOf(const std::string& id, const std::string& suffix) {
-    return Sprite::Create(id + suffix, glm::vec2(64.0f));
+    item.icon = ItemIcon(id);
 }
 
 std::shared_ptr<const GameCatalogue> RegisterCatalogueTemplates(World& world) {

@@ -31,9 +31,6 @@ platform::GameObject* BuildLook(platform::Transform& parent, const std::vector<S
 // An item's record as slots and panels show it: its id, name, description and icon.
 void Describe(Item1& item, const std::string& id, const std::string& name, const std::string& description);
 
-// The sprite of an item's icon in slots and panels.
-std::shared_ptr<platform::Sprite> IconOf(const std::string& id, const std::string& suffix = "_icon");
-
 // Registers every item and resource template of the catalogue (buildings and parts are registered
 // by the base's own builders). Answers the catalogue, or nullptr when it could not be read.
 std::shared_ptr<const GameCatalogue> RegisterCatalogueTemplates(platform::World& world);

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/GameContent.h"
 #include "platform/core/World.h"
 #include "platform/data/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ScrollView.h"
@@ -19,6 +21,28 @@
 using namespace platform;
 
 namespace client_test {
+
+void GameWindowTest::SetUp() {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    content::RegisterGameContent(world);
+    world.LoadScene(content::kFirstScene);
+    client = std::make_unique<DesktopClient>(world);
+    ASSERT_TRUE(client->Open(
+        DesktopOptions{::testing::UnitTest::GetInstance()->current_test_info()->name(), 1280, 720, false}));
+}
+
+void GameWindowTest::Frame() { client->RunFrame(1.0f / 60.0f); }
+
+void GameWindowTest::Frames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+}
+
+bool GameWindowTest::PlayIntoTheGame() {
+    return PlayThroughMenus(
+        world, [this] { Frame(); }, 60 * 40);
+}
+
+const RgbImage& GameWindowTest::Shot() { return world.GetService<Screen>().FrameBuffer(); }
 
 net::ServerConfig GameServerConfig() {
     net::ServerConfig config;
@@ -111,12 +135,25 @@ double ShareChanged(const RgbImage& a, const RgbImage& b, int tolerance) {
     return static_cast<double>(changed) / static_cast<double>(a.Pixels().size());
 }
 
+int PixelsLitUp(const RgbImage& before, const RgbImage& after, glm::ivec2 centre, int radius, int threshold) {
+    int lit = 0;
+    for (int y = centre.y - radius; y <= centre.y + radius; ++y) {
+        for (int x = centre.x - radius; x <= centre.x + radius; ++x) {
+            const Rgb a = before.GetPixel(x, y);
+            const Rgb b = after.GetPixel(x, y);
+            lit += (b.r + b.g + b.b) - (a.r + a.g + a.b) > threshold ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
 HudCheck CheckUiImages(World& world, const RgbImage& frame, const GameObject* under) {
     HudCheck result;
     const std::vector<Graphic*> list = world.GetService<EventSystem>().DrawList();
     for (size_t i = 0; i < list.size(); ++i) {
         auto* image = dynamic_cast<Image*>(list[i]);
         if (!image || image->color.w < 0.99f) continue;
+        if (image->sprite && !image->sprite->texture.empty()) continue;  // shows its picture, not its colour
         if (under && !image->transform().IsChildOf(under->transform())) continue;
         if (image->type == ImageType::Filled && image->GetFillAmount() < 1.0f) continue;
         if (image->gameObject().GetComponentInParent<ScrollView>()) continue;  // may be scrolled out of view

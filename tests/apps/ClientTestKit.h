@@ -1,13 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <glm/glm.hpp>
+#include <memory>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/desktop/DesktopClient.h"
 #include "platform/net/server/ServerConfig.h"
 #include "platform/render/Color.h"
 #include "platform/render/RgbImage.h"
 #include "support/GameJourney.h"
+#include "support/WorldFixture.h"
 
 namespace platform {
 class Button;
@@ -17,6 +24,25 @@ class World;
 }  // namespace platform
 
 namespace client_test {
+
+// A device of the game's content played in a 1280x720 window from its first screen, a frame of 1/60 s
+// at a time. Skipped when there is no display.
+class GameWindowTest : public test_support::WorldFixture {
+protected:
+    void SetUp() override;
+    void Frame();
+    void Frames(int count);
+    // Through the menus into the game scene, as PlayThroughMenus does.
+    bool PlayIntoTheGame();
+    const platform::RgbImage& Shot();
+
+    std::unique_ptr<platform::DesktopClient> client;
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driverAllocations_;  // the GL driver keeps allocations until the process ends
+#endif
+};
 
 // What the game's room server accepts: its shipped registry of templates and remote calls.
 platform::net::ServerConfig GameServerConfig();
@@ -55,8 +81,13 @@ double ShareOfColor(const platform::RgbImage& image, platform::Rgb color, int to
 // The share of pixels (0..1) that differ between two frames of one size by more than `tolerance`.
 double ShareChanged(const platform::RgbImage& a, const platform::RgbImage& b, int tolerance = 8);
 
-// The World's opaque UI images (those under `under` only, when given) checked against the frame: every
-// image whose middle no other graphic drawn after it covers must show its own colour there.
+// How many pixels within `radius` of `centre` grew brighter from one frame to the next by more than
+// `threshold` (the sum of their channels): what a flash or sparks light up.
+int PixelsLitUp(const platform::RgbImage& before, const platform::RgbImage& after, glm::ivec2 centre,
+                int radius, int threshold = 200);
+
+// The World's opaque UI images of a flat colour (those under `under` only, when given) checked against
+// the frame: every image whose middle no other graphic drawn after it covers must show its own colour there.
 struct HudCheck {
     int checked = 0;
     int shown = 0;

@@ -1,45 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "ClientTestKit.h"
-#include "content/GameContent.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
-#include "support/WorldFixture.h"
 
 using namespace platform;
 
 namespace {
 
-class GameplayTest : public test_support::WorldFixture {};
+class GameplayTest : public client_test::GameWindowTest {};
 
 // The client plays the game from its first screen: through the menus by clicking, into the game
 // scene, where the frame read back from the screen shows the ground and the HUD and follows a walk.
 TEST_F(GameplayTest, TheFrameShowsTheGroundAndTheHudAndFollowsTheWalk) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driverAllocations;  // the GL driver keeps allocations until the process ends
-#endif
-    content::RegisterGameContent(world);
-    world.LoadScene(content::kFirstScene);
-    DesktopClient client(world);
-    ASSERT_TRUE(client.Open(DesktopOptions{"gameplay", 1280, 720, false}));
-    const auto frame = [&] { client.RunFrame(1.0f / 60.0f); };
-    ASSERT_TRUE(client_test::PlayThroughMenus(world, frame, 60 * 40)) << "in scene " << world.ActiveSceneName();
-    client_test::RunUntil(client, [] { return false; }, 30);
+    ASSERT_TRUE(PlayIntoTheGame()) << "in scene " << world.ActiveSceneName();
+    Frames(30);
 
     const Screen& screen = world.GetService<Screen>();
     const RgbImage before = screen.FrameBuffer();
     Renderer* ground = client_test::FindGround(world);
     ASSERT_NE(ground, nullptr);
-    const Rgb groundColor = client_test::LitUpwardColor(ground->GetMaterial()->color, client.SceneLighting());
+    const Rgb groundColor =
+        client_test::LitUpwardColor(ground->GetMaterial()->color, client->SceneLighting());
     EXPECT_GT(client_test::ShareOfColor(before, groundColor), 0.05) << "the ground fills part of the view";
     const client_test::HudCheck hud = client_test::CheckUiImages(world, before);
     EXPECT_GT(hud.checked, 3);
@@ -50,9 +34,9 @@ TEST_F(GameplayTest, TheFrameShowsTheGroundAndTheHudAndFollowsTheWalk) {
     const glm::vec3 start = player->transform().GetPosition();
     const glm::vec3 facing = player->transform().Forward();
     world.GetService<Input>().SetAxis("Vertical", 1.0f);
-    client_test::RunUntil(client, [] { return false; }, 60);
+    Frames(60);
     world.GetService<Input>().SetAxis("Vertical", 0.0f);
-    client_test::RunUntil(client, [] { return false; }, 10);
+    Frames(10);
 
     const glm::vec3 moved = player->transform().GetPosition() - start;
     EXPECT_GT(glm::dot(moved, facing), 1.0f) << "walked forward";

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "content/CharacterLooks.h"
 #include "content/MenuScenes.h"
 #include "content/StoreWindow.h"
 #include "identity/store/IAPsTracker.h"
@@ -167,6 +168,9 @@ TEST_F(MenuScenesTest, TheCharacterMenuShowsTheLevelsModelWearsSkinsAndBuysTheNe
     EXPECT_EQ(profile->skinSelected, 2);
     EXPECT_EQ(profile->materialSkin, worn);
     EXPECT_EQ(profile->characterSelected, 1);
+    EXPECT_EQ(RectOf(*device.Find("CharacterMenu/WornSkinFrame")).anchoredPosition,
+              RectOf(*device.Find("CharacterMenu/Swatch2")).anchoredPosition)
+        << "the worn skin is marked";
 
     Click("UpgradeButton");
     ASSERT_TRUE(room.StepUntil([&] { return Shown("CharacterHolder/Level2"); }));
@@ -178,6 +182,22 @@ TEST_F(MenuScenesTest, TheCharacterMenuShowsTheLevelsModelWearsSkinsAndBuysTheNe
     Click("CloseButton");
     EXPECT_FALSE(Shown("CharacterMenu"));
     EXPECT_TRUE(Shown("MenuCanvas"));
+}
+
+// The menu's character is the one the game will show: a menu built after a choice shows the profile's
+// model in the profile's skin.
+TEST_F(MenuScenesTest, AMenuBuiltAfterAChoiceShowsTheProfilesCharacterAndSkin) {
+    TheGameManager* profile = TheGameManager::Instance();
+    const auto& skins = content::looks::SkinMaterials();
+    profile->characterSelected = 1;
+    profile->skinSelected = 3;
+    profile->materialSkin = skins[3];
+    device.LoadScene(content::kMenuMainScene);
+    room.Step(2);
+    EXPECT_TRUE(Shown("CharacterHolder/Level1"));
+    EXPECT_FALSE(Shown("CharacterHolder/Level0"));
+    EXPECT_EQ(device.Find("CharacterHolder/Level1/Body")->GetComponent<SkinnedMeshRenderer>()->GetMaterial(),
+              skins[3]);
 }
 
 // No room server answers: quick join gives up with the connection and the player is back in the menu.

@@ -172,9 +172,19 @@ TEST_F(PlayerTemplateTest, TheOwnersCopyHasTheCameraAndTheScreenAndTheRemoteCopy
     room->Step();
     EXPECT_TRUE(owner->testCharController->inventory->HasItem(*stone));
 
-    // A mouse drag over an empty part of the screen turns the owner's camera: 8 degrees a pixel.
+    // A finger dragged over an empty part of the screen turns the owner's camera: 8 degrees a pixel;
+    // the mouse by the desktop's own figure.
     auto* rig = owner->myCam->GetComponent<MyCamera>();
     const glm::vec2 from(640.0f, 400.0f);
+    In(0).SetTouch(0, from);
+    In(0).PointerDown(0, from);
+    room->Step();
+    In(0).SetTouch(0, from + glm::vec2(10.0f, 0.0f));
+    room->Step();
+    In(0).EndTouch(0);
+    In(0).PointerUp(0, from + glm::vec2(10.0f, 0.0f));
+    room->Step();
+    EXPECT_FLOAT_EQ(rig->yAxis, 80.0f);
     In(0).SetMousePosition(from);
     In(0).PointerDown(kMouseLeftPointer, from);
     room->Step();
@@ -182,7 +192,7 @@ TEST_F(PlayerTemplateTest, TheOwnersCopyHasTheCameraAndTheScreenAndTheRemoteCopy
     room->Step();
     In(0).PointerUp(kMouseLeftPointer, from + glm::vec2(10.0f, 0.0f));
     room->Step();
-    EXPECT_FLOAT_EQ(rig->yAxis, 80.0f);
+    EXPECT_FLOAT_EQ(rig->yAxis, 80.0f + 10.0f * Input::kDefaultMouseLookSensitivity);
 
     // Key I awards experience, shown on the owner's screen.
     auto* bar =
@@ -248,14 +258,15 @@ TEST_F(PlayerTemplateTest, HoldingFireShootsTheStarterPistolAtWhatIsInFrontOfThe
         [&] { return copy->testCharController->gunsInHandle[0]->gameObject().activeSelf(); }));
 
     const glm::vec2 fire = ScreenRectOf(owner, "MobileUI/FireButton").Center();
-    In(0).SetMousePosition(fire);
-    In(0).PointerDown(kMouseLeftPointer, fire);
+    In(0).SetTouch(0, fire);
+    In(0).PointerDown(0, fire);
     room->Step(20);
     // The finger on the fire button turns the camera too.
-    In(0).SetMousePosition(fire + glm::vec2(-5.0f, 0.0f));
+    In(0).SetTouch(0, fire + glm::vec2(-5.0f, 0.0f));
     room->Step();
     EXPECT_FLOAT_EQ(owner->myCam->GetComponent<MyCamera>()->yAxis, -40.0f);
-    In(0).PointerUp(kMouseLeftPointer, fire);
+    In(0).EndTouch(0);
+    In(0).PointerUp(0, fire);
     room->Step(5);
 
     const content::GunKind& pistol = content::StarterGun();

@@ -5,9 +5,10 @@
 #include "platform/core/World.h"
 #include "platform/desktop/SceneView.h"
 #include "platform/input/Input.h"
-#include "platform/desktop/GlRenderer.h"
+#include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 
@@ -115,16 +116,22 @@ bool DesktopClient::RunFrame(float dt) {
     const uint64_t stepped = SDL_GetPerformanceCounter();
 
     CameraView camera;
-    CollectScene(world_, window_.Height(), camera, items_);
+    CollectScene(world_, window_.Height(), camera, items_, particles_);
     Lighting light = lighting_;
     SceneSunDirection(world_, light.direction);
     const uint64_t collected = SDL_GetPerformanceCounter();
     renderer_.SetFarDetailPixels(FarDetailPixels(world_));
     const bool kept = renderer_.BeginFrame(window_.Width(), window_.Height());
-    renderer_.Render(camera, light, items_, window_.Width(), window_.Height(),
+    renderer_.Render(camera, light, items_, particles_, window_.Width(), window_.Height(),
                      world_.GetService<RenderPipeline>().RenderScale());
     const uint64_t drawn = SDL_GetPerformanceCounter();
-    painter_.Paint(world_, window_.Width(), window_.Height(), dt);
+    painter_.Paint(world_, window_.Width(), window_.Height(), dt, [this, &light](const Canvas& canvas) {
+        const Camera* own = canvas.worldCamera.Get();
+        if (!own || !own->isActiveAndEnabled()) return;
+        const CameraView view = ViewOf(*own);
+        CollectCanvasModels(canvas, window_.Height(), view, canvasItems_);
+        renderer_.RenderModels(view, light, canvasItems_, window_.Width(), window_.Height());
+    });
     const uint64_t painted = SDL_GetPerformanceCounter();
     // Only tests and screenshots read the screen, so a kept frame is read back when they ask; a frame
     // drawn straight into the window is gone after the swap and must be read now.

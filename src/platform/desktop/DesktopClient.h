@@ -68,6 +68,8 @@ private:
     std::unique_ptr<MicrophoneCapture> microphones_;
     std::unique_ptr<InputBridge> bridge_;
     std::vector<DrawItem> items_;
+    std::vector<DrawItem> canvasItems_;
+    ParticleQuads particles_;
     Lighting lighting_;
     FrameTimes times_;
     uint64_t lastCounter_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/desktop/GlRenderer.h"
 
+#include "platform/desktop/GlProgram.h"
 #include "platform/desktop/MeshDetail.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -108,38 +109,9 @@ void GlRenderer::Free(GpuMesh& mesh) {
     mesh.vao = mesh.vertexBuffer = mesh.indexBuffer = 0;
 }
 
-unsigned GlRenderer::Compile(unsigned kind, const char* source) {
-    unsigned shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    int ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(text) - 1, nullptr, text);
-        log_.Error(std::string("A shader did not compile: ") + text);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 bool GlRenderer::Initialize() {
-    const unsigned vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const unsigned fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vertex || !fragment) return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vertex);
-    glAttachShader(program_, fragment);
-    glLinkProgram(program_);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    int ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        log_.Error("The shader program did not link.");
-        return false;
-    }
+    program_ = BuildGlProgram(kVertexShader, kFragmentShader, log_);
+    if (!program_ || !particles_.Initialize()) return false;
     uViewProjection_ = glGetUniformLocation(program_, "viewProjection");
     uLightDirection_ = glGetUniformLocation(program_, "lightDirection");
     uLightColor_ = glGetUniformLocation(program_, "lightColor");
@@ -256,14 +228,14 @@ void GlRenderer::DrawRun(const GpuMesh& mesh, size_t firstInstance, size_t count
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
 }
 
-void GlRenderer::Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
-                        int height, float renderScale) {
+void GlRenderer::Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items,
+                        const ParticleQuads& particles, int width, int height, float renderScale) {
     if (!ready_ || width <= 0 || height <= 0) return;
     const int scaledWidth = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale + 0.5f));
     const int scaledHeight = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale + 0.5f));
     if (scaledWidth == width && scaledHeight == height) {
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
-        DrawScene(camera, light, items, width, height);
+        DrawScene(camera, light, items, particles, width, height, true);
         return;
     }
     if (!Prepare(scene_, scaledWidth, scaledHeight)) {
@@ -272,11 +244,11 @@ void GlRenderer::Render(const CameraView& camera, const Lighting& light, const s
             reportedOffscreen_ = true;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
-        DrawScene(camera, light, items, width, height);
+        DrawScene(camera, light, items, particles, width, height, true);
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-    DrawScene(camera, light, items, scaledWidth, scaledHeight);
+    DrawScene(camera, light, items, particles, scaledWidth, scaledHeight, true);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
     glBlitFramebuffer(0, 0, scaledWidth, scaledHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -365,12 +337,24 @@ void GlRenderer::DrawPlanned(const std::vector<DrawItem>& items) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawScene(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items,
-                           int width, int height) {
+void GlRenderer::RenderModels(const CameraView& camera, const Lighting& light,
+                              const std::vector<DrawItem>& items, int width, int height) {
+    if (!ready_ || width <= 0 || height <= 0 || items.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    glDisable(GL_SCISSOR_TEST);  // the UI's clipping must not cut the depth clear
+    DrawScene(camera, light, items, ParticleQuads{}, width, height, false);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawScene(const CameraView& camera, const Lighting& light,
+                           const std::vector<DrawItem>& items, const ParticleQuads& particles, int width,
+                           int height, bool clearColor) {
     glViewport(0, 0, width, height);
     glClearColor(camera.clearColor.x, camera.clearColor.y, camera.clearColor.z, camera.clearColor.w);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClear((clearColor ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     // Closed shapes hide their back faces anyway; skipping them halves what the rasteriser fills.
     glEnable(GL_CULL_FACE);
@@ -381,7 +365,8 @@ void GlRenderer::DrawScene(const CameraView& camera, const Lighting& light, cons
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const glm::mat4 projection =
         glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearPlane, camera.farPlane);
-    const glm::mat4 viewProjection = projection * ViewMatrix(camera);
+    const glm::mat4 view = ViewMatrix(camera);
+    const glm::mat4 viewProjection = projection * view;
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(uLightDirection_, 1, glm::value_ptr(light.direction));
@@ -390,6 +375,7 @@ void GlRenderer::DrawScene(const CameraView& camera, const Lighting& light, cons
 
     PlanDrawing(camera, items, height);
     DrawPlanned(items);
+    particles_.Draw(view, projection, particles);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     ReleaseUnusedMeshes();

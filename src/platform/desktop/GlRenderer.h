@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
+#include "platform/desktop/ParticleRenderer.h"
+#include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/RgbImage.h"
-#include "platform/log/Log.h"
 
 namespace platform {
 
@@ -46,7 +46,7 @@ struct Lighting {
 // the shapes sharing a mesh are drawn together, as instances.
 class GlRenderer {
 public:
-    explicit GlRenderer(Log& log) : log_(log) {}
+    explicit GlRenderer(Log& log) : log_(log), particles_(log) {}
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -59,10 +59,14 @@ public:
     bool BeginFrame(int width, int height);
     // Copies the offscreen frame into the window's framebuffer, ready to be swapped.
     void Present();
-    // Draws into the window's framebuffer of width x height; a render scale other than 1 draws the 3D
-    // view at that fraction of the size offscreen and stretches it over the frame.
-    void Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
-                int height, float renderScale = 1.0f);
+    // Draws the shapes, then the particles, into the frame of width x height; a render scale other
+    // than 1 draws the 3D view at that fraction of the size offscreen and stretches it over the frame.
+    void Render(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items,
+                const ParticleQuads& particles, int width, int height, float renderScale = 1.0f);
+    // Draws shapes over what the frame already shows (a canvas's models over its pictures), seen from
+    // their own camera, at full size.
+    void RenderModels(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items,
+                      int width, int height);
     // Detailed shapes that span fewer pixels than this on the screen are drawn with a coarse copy.
     void SetFarDetailPixels(float pixels) { farPixels_ = std::max(pixels, 0.0f); }
     // The frame as an image (bottom row first, like the screen): the offscreen frame when there is one,
@@ -90,11 +94,10 @@ private:
     };
     bool Prepare(Offscreen& target, int width, int height);
     void Release(Offscreen& target);
-    void DrawScene(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items, int width,
-                   int height);
+    void DrawScene(const CameraView& camera, const Lighting& light, const std::vector<DrawItem>& items,
+                   const ParticleQuads& particles, int width, int height, bool clearColor);
     const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     void ReleaseUnusedMeshes();
-    unsigned Compile(unsigned kind, const char* source);
     struct Planned {
         size_t item;
         const GpuMesh* mesh;
@@ -108,6 +111,7 @@ private:
     void DrawRun(const GpuMesh& mesh, size_t firstInstance, size_t count, bool mirrored);
 
     Log& log_;
+    ParticleRenderer particles_;
     unsigned program_ = 0;
     int uViewProjection_ = -1, uLightDirection_ = -1, uLightColor_ = -1, uAmbient_ = -1, uLit_ = -1;
     unsigned instanceBuffer_ = 0;

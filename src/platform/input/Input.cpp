@@ -74,6 +74,15 @@ void Input::QueuePointer(PointerAction action, int pointerId, const glm::vec2& p
     pending_.push_back(e);
 }
 
+void Input::SetMouseLookSensitivity(float degreesPerPixel) {
+    if (!std::isfinite(degreesPerPixel) || degreesPerPixel <= 0.0f) {
+        world_.GetLog().Error("A mouse look sensitivity of " + std::to_string(degreesPerPixel) +
+                              " degrees per pixel was refused.");
+        return;
+    }
+    mouseLookSensitivity_ = degreesPerPixel;
+}
+
 void Input::SetMousePosition(const glm::vec2& position) {
     Event e;
     e.type = EventType::MousePosition;

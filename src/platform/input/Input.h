@@ -1,12 +1,11 @@
 #pragma once
 
 #include <array>
+#include <glm/glm.hpp>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Events.h"
 #include "platform/input/KeyCode.h"
@@ -91,6 +90,11 @@ public:
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
     glm::vec2 MousePosition() const { return mousePosition_; }
+    // Degrees a view turns per pixel the mouse drags it (a desktop setting; fingers keep the figures
+    // of the game's touch controls). Values that are not positive and finite are refused.
+    float MouseLookSensitivity() const { return mouseLookSensitivity_; }
+    void SetMouseLookSensitivity(float degreesPerPixel);
+    static constexpr float kDefaultMouseLookSensitivity = 0.25f;
     glm::vec2 MouseScrollDelta() const { return glm::vec2(0.0f, GetAxisRaw("Mouse ScrollWheel")); }
 
     // ---- touches, in the order the fingers went down ----
@@ -161,6 +165,7 @@ private:
     std::array<bool, kKeys> keyDown_{};
     std::array<bool, kKeys> keyUp_{};
     glm::vec2 mousePosition_{0.0f};
+    float mouseLookSensitivity_ = kDefaultMouseLookSensitivity;
     std::vector<Touch> touches_;
     CursorLockMode cursorLock_ = CursorLockMode::None;
     bool cursorVisible_ = true;

@@ -45,7 +45,7 @@ private:
 };
 
 // The render pipeline's settings shared by every camera: the render scale is the fraction of the
-// screen resolution at which the 3D view is drawn.
+// screen resolution at which the 3D view is drawn, and particle effects can be switched off as a whole.
 class RenderPipeline {
 public:
     explicit RenderPipeline(World& world) : world_(world) {}
@@ -54,9 +54,15 @@ public:
     // Kept in [0.1, 2]; a value that is not a number is refused with an error.
     void SetRenderScale(float scale);
 
+    // Off: no particle system gives birth to particles or keeps any alive (nothing of them is drawn),
+    // while their play state runs on as before.
+    bool ParticlesEnabled() const { return particlesEnabled_; }
+    void SetParticlesEnabled(bool enabled) { particlesEnabled_ = enabled; }
+
 private:
     World& world_;
     float renderScale_ = 1.0f;
+    bool particlesEnabled_ = true;
 };
 
 }  // namespace platform

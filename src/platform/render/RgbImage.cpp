@@ -81,7 +81,16 @@ std::vector<uint8_t> RgbImage::EncodeToPng(Log& log) const {
     return bytes;
 }
 
-std::optional<RgbImage> RgbImage::DecodePng(const std::vector<uint8_t>& bytes, Log& log) {
+namespace {
+
+// A PNG's rows, top first, in libpng's pixel `format`.
+struct PngRows {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+std::optional<PngRows> ReadPng(const std::vector<uint8_t>& bytes, png_uint_32 format, Log& log) {
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
@@ -90,7 +99,7 @@ std::optional<RgbImage> RgbImage::DecodePng(const std::vector<uint8_t>& bytes, L
         png_image_free(&image);
         return std::nullopt;
     }
-    image.format = PNG_FORMAT_RGB;
+    image.format = format;
     // Refuse absurd sizes from a damaged header before allocating.
     if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
         log.Error("DecodePng: the image size " + std::to_string(image.width) + "x" + std::to_string(image.height) +
@@ -98,18 +107,39 @@ std::optional<RgbImage> RgbImage::DecodePng(const std::vector<uint8_t>& bytes, L
         png_image_free(&image);
         return std::nullopt;
     }
-    std::vector<uint8_t> rows(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rows.data(), 0, nullptr)) {
+    PngRows rows{static_cast<int>(image.width), static_cast<int>(image.height),
+                 std::vector<uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, rows.bytes.data(), 0, nullptr)) {
         log.Error(std::string("DecodePng failed: ") + image.message);
         png_image_free(&image);
         return std::nullopt;
     }
-    RgbImage result(static_cast<int>(image.width), static_cast<int>(image.height));
+    return rows;
+}
+
+}  // namespace
+
+std::optional<RgbImage> RgbImage::DecodePng(const std::vector<uint8_t>& bytes, Log& log) {
+    const auto rows = ReadPng(bytes, PNG_FORMAT_RGB, log);
+    if (!rows) return std::nullopt;
+    RgbImage result(rows->width, rows->height);
     for (int y = 0; y < result.height_; ++y) {
-        const uint8_t* row = &rows[static_cast<size_t>(y) * static_cast<size_t>(result.width_) * 3];
+        const uint8_t* row = &rows->bytes[static_cast<size_t>(y) * static_cast<size_t>(result.width_) * 3];
         for (int x = 0; x < result.width_; ++x) {
             result.SetPixel(x, result.height_ - 1 - y, Rgb{row[x * 3], row[x * 3 + 1], row[x * 3 + 2]});
         }
+    }
+    return result;
+}
+
+std::optional<RgbaPixels> DecodePngRgba(const std::vector<uint8_t>& bytes, Log& log) {
+    auto rows = ReadPng(bytes, PNG_FORMAT_RGBA, log);
+    if (!rows) return std::nullopt;
+    RgbaPixels result{rows->width, rows->height, std::vector<uint8_t>(rows->bytes.size())};
+    const size_t stride = static_cast<size_t>(rows->width) * 4;
+    for (int y = 0; y < rows->height; ++y) {
+        std::memcpy(&result.bytes[static_cast<size_t>(rows->height - 1 - y) * stride],
+                    &rows->bytes[static_cast<size_t>(y) * stride], stride);
     }
     return result;
 }

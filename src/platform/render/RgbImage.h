@@ -46,4 +46,15 @@ private:
     std::vector<Rgb> pixels_;
 };
 
+// A picture with its transparency, as textures take it: RGBA bytes, bottom row first.
+struct RgbaPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// The pixels of PNG bytes with their alpha (opaque where the file has none); nothing (with an error
+// logged) for bytes that are not a PNG.
+std::optional<RgbaPixels> DecodePngRgba(const std::vector<uint8_t>& bytes, Log& log);
+
 }  // namespace platform

@@ -7,8 +7,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/UiRect.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UiRect.h"
 
 namespace platform {
 
@@ -53,7 +53,7 @@ void CollectGraphics(GameObject& go, std::vector<Graphic*>& out) {
 }
 }  // namespace
 
-std::vector<Graphic*> EventSystem::DrawList() const {
+std::vector<Canvas*> EventSystem::RootCanvasesInDrawingOrder() const {
     std::vector<Canvas*> roots;
     for (const auto& ref : canvases_) {
         Canvas* canvas = ref.Get();
@@ -63,8 +63,16 @@ std::vector<Graphic*> EventSystem::DrawList() const {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->GetInstanceID() < b->GetInstanceID();
     });
+    return roots;
+}
+
+void EventSystem::AppendGraphics(Canvas& root, std::vector<Graphic*>& list) const {
+    CollectGraphics(root.gameObject(), list);
+}
+
+std::vector<Graphic*> EventSystem::DrawList() const {
     std::vector<Graphic*> list;
-    for (Canvas* canvas : roots) CollectGraphics(canvas->gameObject(), list);
+    for (Canvas* canvas : RootCanvasesInDrawingOrder()) AppendGraphics(*canvas, list);
     return list;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
@@ -37,6 +36,9 @@ public:
     void RegisterCanvas(Canvas* canvas);
     // Every visible graphic in drawing order, bottom first: what the front end draws.
     std::vector<Graphic*> DrawList() const;
+    // The same, canvas by canvas: the visible root canvases bottom first, and the graphics of one.
+    std::vector<Canvas*> RootCanvasesInDrawingOrder() const;
+    void AppendGraphics(Canvas& root, std::vector<Graphic*>& list) const;
     // The topmost raycast target's object at a screen position, or nullptr.
     GameObject* Raycast(glm::vec2 screenPosition) const;
     // Whether the pointer (mouse below 0, touches from 0) is over a raycast target.

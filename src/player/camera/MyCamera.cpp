@@ -73,8 +73,12 @@ void MyCamera::ReadInput() {
             }
             return;
         }
-        yAxis += field->TouchDist.x * rotationSensitivity;
-        xAxis -= rotationSensitivity * field->TouchDist.y;
+        // A finger turns the view by the camera's own figure; the desktop's mouse, whose drags span far
+        // more pixels, by the device's mouse look setting.
+        const float perPixel =
+            field->PointerId < 0 ? world().GetService<Input>().MouseLookSensitivity() : rotationSensitivity;
+        yAxis += field->TouchDist.x * perPixel;
+        xAxis -= perPixel * field->TouchDist.y;
         return;
     }
     const Input& input = world().GetService<Input>();

@@ -49,20 +49,28 @@ TEST(ViewMatrixTest, FollowsTheGameAxes) {
     EXPECT_NEAR(right.z, -5.0f, 1e-4f);
 }
 
-// Needs a display (the test script runs the suites under a virtual X server).
-TEST(RendererTest, DrawsLitShapesAndOutlinesIntoTheFramebuffer) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+// A 64 x 64 window with the renderer on its context. Needs a display (the test script runs the suites
+// under a virtual X server).
+class RendererTest : public ::testing::Test {
+protected:
+    RendererTest() { log.SetOutputEnabled(false); }
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(window.Open("renderer test", 64, 64, false))
+            << (log.Entries().empty() ? "" : log.Entries()[0].text);
+        ASSERT_TRUE(renderer.Initialize());
+    }
+
 #if defined(__SANITIZE_ADDRESS__)
     // The GL driver keeps allocations of its own until the process ends; they are not ours to check.
     __lsan::ScopedDisabler driverAllocations;
 #endif
     Log log;
-    log.SetOutputEnabled(false);
-    Window window(log);
-    ASSERT_TRUE(window.Open("renderer test", 64, 64, false)) << (log.Entries().empty() ? "" : log.Entries()[0].text);
-    GlRenderer renderer(log);
-    ASSERT_TRUE(renderer.Initialize());
+    Window window{log};
+    GlRenderer renderer{log};
+};
 
+TEST_F(RendererTest, DrawsLitShapesAndOutlinesIntoTheFramebuffer) {
     CameraView camera;
     camera.position = {0, 0, -3};
     camera.clearColor = {0, 0, 1, 1};
@@ -76,7 +84,7 @@ TEST(RendererTest, DrawsLitShapesAndOutlinesIntoTheFramebuffer) {
     box.outline = true;
     box.outlineColor = {0, 1, 0, 1};
     box.outlineWidth = 0.1f;
-    renderer.Render(camera, light, {box}, 64, 64);
+    renderer.Render(camera, light, {box}, {}, 64, 64);
     RgbImage frame = renderer.ReadFrame(64, 64);
     ASSERT_EQ(frame.Width(), 64);
     EXPECT_GT(frame.GetPixel(32, 32).r, 200) << "the lit red face in the middle";
@@ -91,7 +99,7 @@ TEST(RendererTest, DrawsLitShapesAndOutlinesIntoTheFramebuffer) {
     EXPECT_TRUE(sawOutline);
 
     // At half the render scale the same picture is drawn coarser and stretched over the frame.
-    renderer.Render(camera, light, {box}, 64, 64, 0.5f);
+    renderer.Render(camera, light, {box}, {}, 64, 64, 0.5f);
     RgbImage half = renderer.ReadFrame(64, 64);
     EXPECT_GT(half.GetPixel(32, 32).r, 200);
     EXPECT_GT(half.GetPixel(1, 1).b, 200);
@@ -99,17 +107,7 @@ TEST(RendererTest, DrawsLitShapesAndOutlinesIntoTheFramebuffer) {
 
 // Back faces are culled: a shape wound the wrong way would show its far inside, facing away from the
 // light, and come out dark.
-TEST(RendererTest, EveryShapeShowsItsLitOutsideFacingTheCamera) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driverAllocations;
-#endif
-    Log log;
-    log.SetOutputEnabled(false);
-    Window window(log);
-    ASSERT_TRUE(window.Open("culling test", 64, 64, false));
-    GlRenderer renderer(log);
-    ASSERT_TRUE(renderer.Initialize());
+TEST_F(RendererTest, EveryShapeShowsItsLitOutsideFacingTheCamera) {
     CameraView camera;
     camera.position = {0, 4, -4};
     camera.rotation = Euler(45, 0, 0);  // looking down at the origin, so a plane shows its top
@@ -123,10 +121,45 @@ TEST(RendererTest, EveryShapeShowsItsLitOutsideFacingTheCamera) {
         item.mesh = PrimitiveMesh(type);
         item.model = glm::scale(glm::mat4(1.0f), glm::vec3(type == PrimitiveType::Plane ? 0.1f : 1.0f));
         item.color = {1, 0, 0, 1};
-        renderer.Render(camera, light, {item}, 64, 64);
+        renderer.Render(camera, light, {item}, {}, 64, 64);
         const Rgb middle = renderer.ReadFrame(64, 64).GetPixel(32, 32);
         EXPECT_GT(middle.r, 120) << "shape " << static_cast<int>(type);
     }
+}
+
+// Particles face the camera, blend by alpha or add their light, fade to their rims, and hide behind
+// what stands before them without hiding anything themselves.
+TEST_F(RendererTest, DrawsParticlesAsSoftQuadsFacingTheCameraBehindCloserShapes) {
+    CameraView camera;
+    camera.position = {0, 0, -3};
+    camera.clearColor = {0.2f, 0.2f, 0.2f, 1};
+    Lighting light;
+
+    ParticleQuads particles;
+    particles.additive.push_back(ParticleQuad{{-0.6f, 0, 0}, 1.0f, {1, 0, 0, 1}});
+    particles.alpha.push_back(ParticleQuad{{0.6f, 0, 0}, 1.0f, {0, 0, 1, 1}});
+    renderer.Render(camera, light, {}, particles, 64, 64);
+    RgbImage frame = renderer.ReadFrame(64, 64);
+    const Rgb added = frame.GetPixel(21, 32);    // the glow's middle, left of the centre
+    const Rgb blended = frame.GetPixel(43, 32);  // the blue one's middle
+    EXPECT_GT(added.r, 240) << "red light added to the grey";
+    EXPECT_GT(added.g, 40) << "the grey still under it";
+    EXPECT_GT(blended.b, 220);
+    EXPECT_LT(blended.r, 20) << "the blue covers the grey";
+    EXPECT_LT(frame.GetPixel(32, 32).r, 60) << "between them only the background";
+    const Rgb rim = frame.GetPixel(21, 40);
+    EXPECT_LT(rim.r, added.r) << "fading toward the rim";
+
+    // A box in front hides the glow; the glow behind leaves no hole in it.
+    DrawItem box;
+    box.mesh = PrimitiveMesh(PrimitiveType::Box);
+    box.model = glm::translate(glm::mat4(1.0f), glm::vec3(-0.6f, 0, -1.0f)) *
+                glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    box.color = {0, 1, 0, 1};
+    renderer.Render(camera, light, {box}, particles, 64, 64);
+    const Rgb hidden = renderer.ReadFrame(64, 64).GetPixel(21, 32);
+    EXPECT_LT(hidden.r, 40);
+    EXPECT_GT(hidden.g, 60);
 }
 
 }  // namespace

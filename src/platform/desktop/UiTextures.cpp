@@ -1,4 +1,4 @@
-#include "platform/desktop/OverlayTextures.h"
+#include "platform/desktop/UiTextures.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/render/RgbImage.h"
-#include "platform/ui/ScreenOverlay.h"
 
 namespace platform {
 
@@ -28,43 +27,43 @@ std::optional<std::filesystem::path> FileOf(const std::string& path, const std::
 
 }  // namespace
 
-OverlayTextures::~OverlayTextures() {
+UiTextures::~UiTextures() {
     for (auto& [path, texture] : textures_) {
-        if (texture) glDeleteTextures(1, &texture);
+        if (texture.id) glDeleteTextures(1, &texture.id);
     }
 }
 
-unsigned OverlayTextures::Find(const Texture2D& texture, const std::filesystem::path& resourcesRoot) {
-    auto found = textures_.find(texture.path);
+const UiTexture& UiTextures::Find(const std::string& path, const std::string& picture,
+                                  const std::filesystem::path& resourcesRoot) {
+    auto found = textures_.find(path);
     if (found != textures_.end()) return found->second;
-    const unsigned loaded = Load(texture.path, resourcesRoot);
-    if (!loaded) {
-        log_.Error("The overlay picture \"" + texture.name + "\" (\"" + texture.path +
-                     "\") could not be loaded; it is drawn as a flat rectangle.");
+    const UiTexture loaded = Load(path, resourcesRoot);
+    if (!loaded.id) {
+        log_.Error("The picture \"" + picture + "\" (\"" + path +
+                   "\") could not be loaded; it is drawn as a flat rectangle.");
     }
-    textures_.emplace(texture.path, loaded);
-    return loaded;
+    return textures_.emplace(path, loaded).first->second;
 }
 
-unsigned OverlayTextures::Load(const std::string& path, const std::filesystem::path& resourcesRoot) {
+UiTexture UiTextures::Load(const std::string& path, const std::filesystem::path& resourcesRoot) {
     const auto file = FileOf(path, resourcesRoot);
-    if (!file) return 0;
+    if (!file) return {};
     std::ifstream in(*file, std::ios::binary);
-    if (!in) return 0;
+    if (!in) return {};
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto image = RgbImage::DecodePng(bytes, log_);
-    if (!image || image->Width() <= 0 || image->Height() <= 0) return 0;
+    const auto image = DecodePngRgba(bytes, log_);
+    if (!image) return {};
 
-    unsigned texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    UiTexture texture{0, image->width, image->height};
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image->Width(), image->Height(), 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 image->Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image->bytes.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
     return texture;
