@@ -377,6 +377,7 @@ void NetworkClient::On(msg::Welcome& m) {
 void NetworkClient::On(msg::Refused& m) {
     world_.GetLog().Error(std::string("The multiplayer service refused a request (") + ErrorCodeName(m.code) +
                           "): " + m.message);
+    Notify([&m](NetworkedComponent& c) { c.OnRequestRefused(m.code, m.message); });
 }
 
 void NetworkClient::On(msg::LobbyJoined& m) {

@@ -34,6 +34,8 @@ public:
     virtual void OnPlayerPropertiesChanged(const Player& /*player*/) {}
     virtual void OnMasterChanged(const Player& /*newMaster*/) {}
     virtual void OnDisconnected(DisconnectCause /*cause*/) {}
+    // The server dropped a request of this client (the client has logged it): it did not happen.
+    virtual void OnRequestRefused(ErrorCode /*code*/, const std::string& /*message*/) {}
 
 protected:
     NetworkClient& Network() const;
