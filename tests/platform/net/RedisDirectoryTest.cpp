@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/net/server/RedisLink.h"
 #include "platform/net/server/RedisRoomDirectory.h"
 #include "support/RedisServer.h"
 
@@ -47,6 +48,14 @@ TEST(RedisDirectoryTest, AHostsRecordsLiveOnItsHeartbeatAndComeBackAfterRedisRes
     game.Announce(host);
     ASSERT_TRUE(game.Reserve("arena", "game-a"));
     EXPECT_FALSE(lobby.Reserve("arena", "game-b"));
+    // A claim whose expiry was lost (the claimer gone before it was set) is given one by the next claim.
+    RedisLink raw("127.0.0.1", redis.Port(), std::chrono::milliseconds(500), [](LogLevel, const std::string&) {});
+    ASSERT_TRUE(raw.Connect());
+    ASSERT_TRUE(game.Reserve("ghost", "game-a"));
+    EXPECT_GT(raw.Run({"TTL", "survival:room:ghost"}).number, 0);
+    raw.Run({"PERSIST", "survival:room:ghost"});
+    EXPECT_FALSE(lobby.Reserve("ghost", "game-b"));
+    EXPECT_GT(raw.Run({"TTL", "survival:room:ghost"}).number, 0);
     game.Publish("game-a", RoomListing{"arena", "", 1, 4, true, true, 1});
     ASSERT_TRUE(Eventually([&] { return Lists(lobby, "arena") && lobby.Hosts().size() == 1; }, 2));
     EXPECT_EQ(lobby.HostOf("arena"), "game-a");

@@ -157,9 +157,13 @@ void RedisRoomDirectory::Withdraw(const std::string& hostId) {
 
 bool RedisRoomDirectory::Reserve(const std::string& room, const std::string& hostId) {
     ReportWriterNotes();
-    const auto replies = reads_.Pipeline({{"HSETNX", RoomKey(room), "host", hostId}, {"HGET", RoomKey(room), "host"}});
-    if (!replies[1].ok || replies[1].text != hostId) return false;
-    if (replies[0].number == 1) reads_.Pipeline({{"EXPIRE", RoomKey(room), kTtl}, {"SADD", kRooms, room}});
+    // The expiry goes with the claim, and only where the record has none yet: a claim whose expiry was
+    // lost is given one by the next claim of the name, so no name stays blocked for good.
+    const auto replies = reads_.Pipeline({{"HSETNX", RoomKey(room), "host", hostId},
+                                          {"EXPIRE", RoomKey(room), kTtl, "NX"},
+                                          {"HGET", RoomKey(room), "host"}});
+    if (!replies[2].ok || replies[2].text != hostId) return false;
+    if (replies[0].number == 1) reads_.Run({"SADD", kRooms, room});
     return true;
 }
 
