@@ -6,6 +6,7 @@
 #include "items/GameItems.h"
 #include "items/ItemTestKit.h"
 #include "items/ToolStats.h"
+#include "items/mining/Resource.h"
 #include "match/flow/ExitGame.h"
 #include "match/flow/NetworkHandler.h"
 #include "platform/navigation/NavMesh.h"
@@ -195,11 +196,17 @@ TEST_F(GameSceneTest, EachDeviceSpawnsItsOwnCharacterAtItsPointOfAnArenaReadyFor
         EXPECT_FALSE(mesh.CalculatePath(point, glm::vec3(0, 0, 10)).empty());
         glm::vec3 nearest;
         EXPECT_FALSE(mesh.SamplePosition(glm::vec3(0, 0, 25), &nearest, 2.0f));
-        // Dropped items and guns can be made again from the device's catalogue.
+        // Every item the game's templates make can be made again from the device's catalogue, so a
+        // dropped or displaced unit of it is never lost for want of an entry (enemies and the resources
+        // standing in the world are never carried).
         On(i, [&] {
             ASSERT_NE(GameItems::Instance(), nullptr);
-            EXPECT_NE(GameItems::Instance()->GetItemByID("medkit"), nullptr);
-            EXPECT_NE(GameItems::Instance()->GetItemByID("gun4"), nullptr);
+            for (const std::string& name : W(i).Templates().Names()) {
+                const GameObject* prototype = W(i).Prototype(name);
+                const Item1* item = prototype ? prototype->GetComponent<Item1>() : nullptr;
+                if (!item || prototype->GetComponent<EnemyAI>() || prototype->GetComponent<Resource>()) continue;
+                EXPECT_NE(GameItems::Instance()->GetItemByID(item->id), nullptr) << name << " (" << item->id << ")";
+            }
         });
         EXPECT_THAT(W(i).GetLog(), test_support::HasNoEntriesOf(LogLevel::Error)) << Errors(i);
     }
