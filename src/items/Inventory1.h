@@ -95,10 +95,12 @@ public:
     // The selected slot, or nullptr when the selection is out of range.
     InventorySlot1* SelectedSlot() const;
 
+    // Shows the selected slot's gun in the hand, or empties the hand.
+    void RefreshToolInHand();
+
 private:
     int RoomFor(const Item1& item, bool logRefusals) const;
     bool PlaceUnits(Item1& item, int units);
-    void RefreshToolInHand();
 
     IItemCarrier* Carrier() const;
     void HideHand();

@@ -211,6 +211,7 @@ void RandomGunBox::OnPlayerLeft(const net::Player& player) { rolls_.Drop(player.
 // nothing.
 void RandomGunBox::OnInteractDungeon(int viewID) {
     if (!playerInsideArea || broken_) return;
+    if (handOver_.Pending()) return;  // the gun taken may yet come back to wait
     if (!NameInteractingPlayer(viewID)) return;
     if (GunWaiting()) {
         TakeGun();
@@ -243,13 +244,14 @@ void RandomGunBox::StartRoll() {
     UpdateHint();
 }
 
-// A gun that cannot be given stays waiting, and the player is told why.
+// A gun that cannot be given stays waiting, and the player is told why. A given gun's roll ends once
+// the room has kept the gun.
 void RandomGunBox::TakeGun() {
     Inventory1* hotbar = playerController ? playerController->inventory.Get() : nullptr;
     std::string why = "You have no hotbar to carry it.";
     Debug::Log("Last gun spawned33: " + std::to_string(gunIndex));
-    if (!hotbar || !shop_player::GiveGun(world(), weapons[static_cast<size_t>(gunIndex)], *hotbar,
-                                         shop_player::OldGuns::Replace, why)) {
+    if (!hotbar || !handOver_.Give(world(), weapons[static_cast<size_t>(gunIndex)], *hotbar,
+                                   GunHandOver::OldGuns::Replace, why)) {
         shop_player::Tell(hintText.Get(), why + " The gun waits.");
         return;
     }
@@ -258,8 +260,24 @@ void RandomGunBox::TakeGun() {
     doOnce = false;
     DestroyShownGun();
     HideGuns();
-    AnnounceRoll(false);
     UpdateHint();
+}
+
+void RandomGunBox::OnInstantiationAccepted(int viewId) {
+    if (handOver_.Accepted(viewId)) AnnounceRoll(false);
+}
+
+// The room refused the gun taken: it waits for the player again, its full time, where the box stands
+// now. Its roll was never announced closed, so the box stays open for it.
+void RandomGunBox::OnInstantiationRefused(int viewId, net::ErrorCode code, const std::string&) {
+    if (!handOver_.Refused(viewId)) return;
+    gunTaken = false;
+    isGunSpawned = true;
+    spawnedGunTimer = 0.0f;
+    DestroyShownGun();
+    latestObject = MakeDisplay(prefabsToSpawn[static_cast<size_t>(gunIndex)], glm::quat(1, 0, 0, 0));
+    if (GameObject* shown = latestObject.Get()) shown->SetActive(true);
+    shop_player::Tell(hintText.Get(), handOver_.RefusalText(code) + " The gun waits.");
 }
 
 void RandomGunBox::LoopGuns(float dt) {

@@ -12,6 +12,7 @@
 #include "player/interaction/GunShopAreas.h"
 #include "player/interaction/TestCharacterController.h"
 #include "waves/shops/GunBoxRolls.h"
+#include "waves/shops/GunHandOver.h"
 
 // The random gun box, a room object. For its price the local player inside its area rolls a gun: the
 // displays change on the roller's client until the roll ends on one gun, which waits its full time to
@@ -79,6 +80,8 @@ public:
     void OnDisable() override;
     void Update() override;
     void OnPlayerLeft(const platform::net::Player& player) override;
+    void OnInstantiationAccepted(int viewId) override;
+    void OnInstantiationRefused(int viewId, platform::net::ErrorCode code, const std::string& message) override;
 
 private:
     bool CheckAuthored();
@@ -111,6 +114,8 @@ private:
 
     bool broken_ = false;  // authored wrongly: logged once, never rolls
     GunBoxRolls rolls_;
+    // The taken gun until the room keeps it: its roll is announced closed only then.
+    GunHandOver handOver_;
     // What this client asked for as the controller, or else the last state the controller sent.
     bool askedOpen_ = false;
     bool movePending_ = false;  // closed, and the closing animation has not moved it yet

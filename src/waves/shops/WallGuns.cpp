@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "player/locomotion/ThirdPersonControllerV2.h"
+#include "waves/shops/GunID.h"
 #include "waves/shops/ShopPlayer.h"
 #include "waves/turrets/Turret.h"
 #include "waves/turrets/TurretItem.h"
@@ -63,7 +64,9 @@ void WallGuns::Update() {
     const Input& input = world().GetService<Input>();
     if (input.GetKeyDown(KeyCode::E) || input.GetKeyDown(KeyCode::R)) OnInteractDungeon(-1);
     if (!interacting) return;
-    // Below the price the request stays armed and is tried again next frame.
+    // Below the price, or while the last gun sold waits for the room, the request stays armed and is
+    // tried again next frame.
+    if (handOver_.Pending()) return;
     const int score = shop_player::Score(world());
     if (score < pointsPrice) return;
     interacting = false;
@@ -76,7 +79,18 @@ void WallGuns::Update() {
     } else {
         Debug::LogError("The player at the rack '" + gameObject().GetName() + "' has no hotbar.");
     }
-    if (sold) Purchase();
+    if (!sold) return;
+    Purchase();
+    if (handOver_.Pending()) paidForPending_ = pointsPrice;
+}
+
+void WallGuns::OnInstantiationAccepted(int viewId) { handOver_.Accepted(viewId); }
+
+void WallGuns::OnInstantiationRefused(int viewId, net::ErrorCode code, const std::string&) {
+    if (!handOver_.Refused(viewId)) return;
+    shop_player::AddScore(world(), paidForPending_);
+    shop_player::Tell(hintText.Get(), handOver_.RefusalText(code) + " Your " + std::to_string(paidForPending_) +
+                                          " points are back.");
 }
 
 // Nothing is charged for what the hotbar did not get; the player is told why.
@@ -98,13 +112,13 @@ bool WallGuns::SellWeapon(Inventory1& hotbar) {
         Debug::Log("CANT PURCHASE!");
         return false;
     }
-    auto oldGuns = shop_player::OldGuns::Replace;
+    auto oldGuns = GunHandOver::OldGuns::Replace;
     if (!prototype->GetComponent<GunID>()) {
         Debug::LogError("Weapon " + weapon + "does not have a GunID");
-        oldGuns = shop_player::OldGuns::Keep;
+        oldGuns = GunHandOver::OldGuns::Keep;
     }
     Debug::Log("Purchase happen");
-    if (shop_player::GiveGun(world(), weapon, hotbar, oldGuns, why)) return true;
+    if (handOver_.Give(world(), weapon, hotbar, oldGuns, why)) return true;
     shop_player::Tell(hintText.Get(), why);
     return false;
 }

@@ -5,16 +5,18 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Component.h"
+#include "platform/net/client/NetworkedComponent.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "player/interaction/GunShopAreas.h"
 #include "player/interaction/TestCharacterController.h"
+#include "waves/shops/GunHandOver.h"
 
 // A wall rack that sells one gun (or a turret), or one power-up when it has no gun, for match score.
 // Only the local player inside its trigger area buys: the use button, key E or key R arms a request
-// that completes at once, or by itself once the score covers the price.
-class WallGuns : public platform::Component, public IGunShopArea {
+// that completes at once, or by itself once the score covers the price. A gun the room refuses is
+// paid back.
+class WallGuns : public platform::net::NetworkedComponent, public IGunShopArea {
 public:
     static constexpr int kSwordBoost = 0;   // double damage
     static constexpr int kShieldBoost = 1;  // double maximum health
@@ -43,6 +45,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void OnInstantiationAccepted(int viewId) override;
+    void OnInstantiationRefused(int viewId, platform::net::ErrorCode code, const std::string& message) override;
 
 private:
     void ShowPrice();
@@ -51,4 +55,6 @@ private:
     bool SellBoost();
     void Purchase();
     bool sellsNothing_ = false;  // neither a gun nor a known power-up: logged once, never sells
+    GunHandOver handOver_;       // the gun sold, until the room keeps it
+    int paidForPending_ = 0;     // what it cost, paid back should the room refuse it
 };

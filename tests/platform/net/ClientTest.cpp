@@ -128,6 +128,33 @@ TEST_F(ClientTest, OnlyTheOwnerDestroysANetworkObject) {
     EXPECT_TRUE(CubesIn(room->World(1)).empty());
 }
 
+// Only the room's answer tells an instantiation's fate: kept, or refused and its local copy taken back
+// (a template the room does not allow, here; a full cache of objects is answered the same way).
+TEST_F(ClientTest, TheRoomAnswersEachInstantiationAndARefusedCopyIsTakenBack) {
+    ASSERT_NO_FATAL_FAILURE(Make(2));
+    room->World(0).Templates().Register("Bomb", [](GameObject& root) { root.AddComponent<NetworkView>(); });
+    GameObject* kept = C(0).Instantiate("NetCube", glm::vec3(0));
+    Ref<GameObject> bomb = C(0).Instantiate("Bomb", glm::vec3(0));
+    ASSERT_TRUE(kept && bomb);
+    const int keptId = kept->GetComponent<NetworkView>()->ViewId();
+    const int bombId = bomb->GetComponent<NetworkView>()->ViewId();
+    room->Step(2);
+    auto answers = [&](int i) {
+        std::vector<std::string> found;
+        for (const std::string& e : listeners[static_cast<size_t>(i)]->events) {
+            if (e.starts_with("Accepted") || e.find("Refused") != std::string::npos) found.push_back(e);
+        }
+        return found;
+    };
+    EXPECT_THAT(answers(0), ElementsAre("Accepted " + std::to_string(keptId), "Refused NotAllowed",
+                                        "InstantiationRefused " + std::to_string(bombId)));
+    EXPECT_FALSE(bomb) << "no copy of a refused object is left behind";
+    EXPECT_EQ(C(0).FindView(bombId), nullptr);
+    EXPECT_NE(C(0).FindView(keptId), nullptr);
+    EXPECT_TRUE(answers(1).empty()) << "the other device hears only of the kept object";
+    EXPECT_NE(C(1).FindView(keptId), nullptr);
+}
+
 TEST_F(ClientTest, TheOwnerStreamsPoseAndParametersAndTheOthersInterpolate) {
     ASSERT_NO_FATAL_FAILURE(Make(2));
     for (int i = 0; i < 2; ++i) C(i).Settings().streamRate = 16.0f;  // every 4th frame at 1/64 s

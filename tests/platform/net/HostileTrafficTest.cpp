@@ -131,6 +131,16 @@ TEST_F(ScriptedClientTest, ABadStreamTimeNeverStopsTheCopyForGood) {
     EXPECT_TRUE(world.GetLog().ContainsSubstring(LogLevel::Error, "a number that is not finite"));
 }
 
+// A refusal may name only a view this client allocated: another player's copy stays.
+TEST_F(ScriptedClientTest, ARefusalThatNamesAnotherPlayersViewTakesNothingBack) {
+    link->Arrive(msg::Refused{ErrorCode::LimitReached, "full", kViewId});
+    Step(2);
+    EXPECT_NE(world.GetService<NetworkClient>().FindView(kViewId), nullptr);
+    EXPECT_TRUE(world.GetLog().ContainsSubstring(LogLevel::Error, "Ignored a refusal that names view 100001"));
+    EXPECT_TRUE(listener->Saw("Refused LimitReached"));
+    EXPECT_FALSE(listener->Saw("InstantiationRefused 100001"));
+}
+
 // A client whose lobby sends it to the game host of its room, over scripted links.
 TEST(RoomHostMoveTest, TheClientFollowsAUsableAnswerAndAnUnusableOneFailsTheRequest) {
     World world{test_support::QuietConfig("moving")};

@@ -77,6 +77,13 @@ public:
     void OnDisconnected(DisconnectCause cause) override {
         events.push_back(std::string("Disconnected ") + DisconnectCauseName(cause));
     }
+    void OnRequestRefused(ErrorCode code, const std::string&) override {
+        events.push_back(std::string("Refused ") + ErrorCodeName(code));
+    }
+    void OnInstantiationAccepted(int viewId) override { events.push_back("Accepted " + std::to_string(viewId)); }
+    void OnInstantiationRefused(int viewId, ErrorCode, const std::string&) override {
+        events.push_back("InstantiationRefused " + std::to_string(viewId));
+    }
 };
 
 // A networked object's behaviour: its remote calls land in `calls`, stamped with their sender.

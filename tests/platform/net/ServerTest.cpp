@@ -89,15 +89,16 @@ TEST_F(ServerTest, RequestsBeyondTheLimitsAreRefused) {
         ConnectionId from;
         msg::ClientMessage request;
         const char* refusal;
+        int namedView = 0;  // a refused instantiation names its view
     };
     const Case cases[] = {
         {"unregistered template", a, msg::Instantiate{aView, "Bomb", {}, {1, 0, 0, 0}, false},
-         "The template 'Bomb' is not registered for network instantiation."},
+         "The template 'Bomb' is not registered for network instantiation.", aView},
         {"someone else's view id", b, msg::Instantiate{aView, "Player", {}, {1, 0, 0, 0}, false},
-         "The view id 100001 is not actor 2's to allocate."},
+         "The view id 100001 is not actor 2's to allocate.", aView},
         {"room object from a guest", b,
          msg::Instantiate{2 * kViewsPerActor + 1, "Player", {}, {1, 0, 0, 0}, true},
-         "Only the master client instantiates room objects."},
+         "Only the master client instantiates room objects.", 2 * kViewsPerActor + 1},
         {"unregistered method", a, msg::Call{1, "Explode", CallTarget::All, {}},
          "The method 'Explode' is not registered for remote calls."},
         {"too many arguments", a, msg::Call{1, "SetSkin", CallTarget::All, ValueList(17, Value(1))},
@@ -116,9 +117,13 @@ TEST_F(ServerTest, RequestsBeyondTheLimitsAreRefused) {
     for (const auto& c : cases) {
         Request(c.from, c.request);
         EXPECT_EQ(LastRefusal(c.from), c.refusal) << c.name;
+        EXPECT_EQ(out.All<msg::Refused>(c.from).back().viewId, c.namedView) << c.name;
     }
-    // The owner's object may be destroyed by its owner only.
+    // An instantiation the room keeps comes back to its sender too, as its acceptance.
     Request(a, msg::Instantiate{aView, "Player", {}, {1, 0, 0, 0}, false});
+    EXPECT_EQ(out.All<msg::Instantiated>(a).size(), 1u);
+    EXPECT_EQ(out.All<msg::Instantiated>(b).size(), 1u);
+    // The owner's object may be destroyed by its owner only.
     Request(b, msg::DestroyView{aView});
     EXPECT_EQ(LastRefusal(b), "Only the owner (or the master, for room objects) destroys view 100001.");
     Request(a, msg::DestroyView{aView});
@@ -260,10 +265,11 @@ TEST_F(CacheLimitTest, BufferedEventsAreBoundedByCountBytesShareAndTotal) {
         int logged = 0;
         for (const auto& entry : quiet.Entries()) logged += entry.text.find("reached a limit") != std::string::npos;
         EXPECT_EQ(logged, 1) << c.name;
-        // The refused instantiation is taken back from its sender and reaches nobody else.
-        ASSERT_EQ(record.All<msg::ViewDestroyed>(x).size(), 1u) << c.name;
-        EXPECT_EQ(record.All<msg::ViewDestroyed>(x)[0].viewId, kViewsPerActor + 1) << c.name;
+        // The refusal names the instantiated view, for its sender to take back; nobody else hears of it.
+        EXPECT_EQ(record.All<msg::Refused>(x).back().viewId, kViewsPerActor + 1) << c.name;
+        EXPECT_EQ(refused[0].viewId, 0) << c.name << ": a refused call names no view";
         EXPECT_TRUE(record.All<msg::Instantiated>(y).empty()) << c.name;
+        EXPECT_TRUE(record.All<msg::Instantiated>(x).empty()) << c.name;
     }
 }
 

@@ -365,6 +365,56 @@ TEST_F(RandomGunBoxTest, ATakeThatFailsKeepsTheGunWaitingAndTellsThePlayerWhy) {
     EXPECT_EQ(Score(C(0)), 2 * kPrice);
 }
 
+// Device 1 rolls; device 0, the master, controls the box and fills the room's cache meanwhile.
+TEST_F(RandomGunBoxTest, AGunTheFullRoomRefusesWaitsAgainKeepsTheOldGunAndIsTakenOnceThereIsRoom) {
+    cacheBound = 40;
+    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(2));
+    RandomGunBox* box = boxes[1];
+    box->hintText = W(1).CreateGameObject("Hint")->AddComponent<Text>();
+    Enter(1);
+    SetScore(1, kPrice);
+    Step();
+    Press(1);
+    ASSERT_TRUE(Until([&] { return Waiting(1); }));
+    const std::string rolled = RolledId(*box);
+    Inventory1& hotbar = *Eq(1)->inventory;
+    Ref<Item1> pistol = hotbar.slots[0]->item;
+    std::vector<Ref<GameObject>> fillers = FillTheRoom(0);
+    ASSERT_FALSE(fillers.empty());
+    StepSeconds(2.0f);
+
+    Press(1);
+    EXPECT_EQ(HeldIds(*Eq(1)), std::vector<std::string>{rolled}) << "in the hotbar until the room answers";
+    Step(2);
+    EXPECT_TRUE(Waiting(1));
+    EXPECT_THAT(box->hintText->text, testing::HasSubstr("The room has no space for the"));
+    EXPECT_EQ(box->latestObject->transform().GetPosition(), kFirstPosition + glm::vec3(0, 1.5f, 0));
+    EXPECT_TRUE(box->latestObject->activeSelf());
+    EXPECT_EQ(hotbar.slots[0]->item.Get(), pistol.Get()) << "the pistol it would have replaced is back";
+    EXPECT_EQ(HeldIds(*Eq(1)), std::vector<std::string>{"pistol"});
+    EXPECT_TRUE(NoDanglingSlot(hotbar));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Copies(i, rolled).empty()) << i;
+        EXPECT_EQ(Copies(i, "pistol").size(), 2u) << i << ": both players' pistols are still in the room";
+    }
+    // It waits its full time again, and the box stays open for it everywhere.
+    StepSeconds(4.5f);
+    ASSERT_TRUE(Waiting(1));
+    for (RandomGunBox* b : boxes) {
+        EXPECT_EQ(State(*b), RandomGunBox::kOpenState);
+        EXPECT_EQ(b->transform().GetPosition(), kFirstPosition);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(MakeRoom(0, fillers));
+    Press(1);
+    ASSERT_TRUE(Until([&] { return AllAt(kSecondPosition); }));
+    EXPECT_TRUE(box->gunTaken || !box->isGunSpawned);
+    EXPECT_EQ(HeldIds(*Eq(1)), std::vector<std::string>{rolled});
+    EXPECT_EQ(Copies(0, rolled).size(), 1u);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Copies(i, "pistol").size(), 1u) << i << ": now the pistol left the room";
+    EXPECT_EQ(Score(C(1)), 0) << "one roll, paid once";
+}
+
 TEST_F(RandomGunBoxTest, KeysEAndRRollAndTakeAsTheUseButtonDoes) {
     ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(1));
     Enter(0);

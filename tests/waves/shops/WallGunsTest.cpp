@@ -119,6 +119,39 @@ TEST_F(WallGunsTest, KeysEAndRBuyOnlyInsideAndLeavingKeepsTheRequestArmed) {
     }
 }
 
+// Device 1 fills the room's cache; device 0 buys.
+class FullRoomRackTest : public WallGunsTest {
+protected:
+    void SetUp() override {
+        cacheBound = 30;
+        WallGunsTest::SetUp();
+    }
+};
+
+TEST_F(FullRoomRackTest, AGunTheRoomRefusesIsPaidBackAndTheOldGunStays) {
+    WallGuns* rack = Rack(kRifle, 300);
+    rack->hintText = W(0).CreateGameObject("Hint")->AddComponent<Text>();
+    std::vector<Ref<GameObject>> fillers = FillTheRoom(1);
+    ASSERT_FALSE(fillers.empty());
+    SetScore(0, 1000);
+    PressUse();
+    Step(2);
+    EXPECT_EQ(Score(C(0)), 1000);
+    EXPECT_EQ(rack->hintText->text, "The room has no space for the Object name right now. Your 300 points are back.");
+    EXPECT_FALSE(rack->interacting);
+    EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{"pistol"});
+    EXPECT_TRUE(NoDanglingSlot(*eq->inventory));
+    EXPECT_TRUE(Copies(0, "rifle").empty());
+    EXPECT_EQ(Copies(1, "pistol").size(), 1u) << "the pistol is still in the room";
+
+    ASSERT_NO_FATAL_FAILURE(MakeRoom(1, fillers));
+    PressUse();
+    ASSERT_TRUE(Until([&] { return Copies(1, "pistol").empty(); }));
+    EXPECT_EQ(Score(C(0)), 700);
+    EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{"rifle"});
+    EXPECT_EQ(Copies(1, "rifle").size(), 1u);
+}
+
 // A turret is carried as a local copy; it becomes a room object only where it is placed.
 TEST_F(WallGunsTest, ATurretRackSellsIntoFreeSlotsAndChargesNothingWithoutRoom) {
     WallGuns* rack = Rack(kTurret, 300);

@@ -377,7 +377,11 @@ void NetworkClient::On(msg::Welcome& m) {
 void NetworkClient::On(msg::Refused& m) {
     world_.GetLog().Error(std::string("The multiplayer service refused a request (") + ErrorCodeName(m.code) +
                           "): " + m.message);
+    const bool instantiation = m.viewId != 0 && TakeBackRefused(m.viewId);
     Notify([&m](NetworkedComponent& c) { c.OnRequestRefused(m.code, m.message); });
+    if (instantiation) {
+        Notify([&m](NetworkedComponent& c) { c.OnInstantiationRefused(m.viewId, m.code, m.message); });
+    }
 }
 
 void NetworkClient::On(msg::LobbyJoined& m) {

@@ -96,7 +96,9 @@ public:
 
     // ---- objects ----
     // Makes a copy of the template here at once and on every other client of the room; the local
-    // copy is returned. nullptr (after logging) outside a room or for an unknown template.
+    // copy is returned. nullptr (after logging) outside a room or for an unknown template. The room
+    // answers later: OnInstantiationAccepted, or OnInstantiationRefused once the copy is taken back
+    // (the room's cache of objects may be full).
     GameObject* Instantiate(const std::string& templateName, const glm::vec3& position,
                             const glm::quat& rotation = glm::quat(1, 0, 0, 0));
     // The same for a room object, which the master client controls; master client only.
@@ -167,6 +169,9 @@ private:
     void Send(const msg::ClientMessage& message, Delivery delivery = Delivery::Reliable);
     GameObject* MakeCopy(const std::string& templateName, int viewId, int owner, int creator,
                          const glm::vec3& position, const glm::quat& rotation);
+    // The server refused our instantiation of `viewId`: the local copy goes. False (logged) for a view
+    // this client never allocated.
+    bool TakeBackRefused(int viewId);
     GameObject* InstantiateAs(const std::string& templateName, const glm::vec3& position,
                               const glm::quat& rotation, bool roomObject);
     void ForgetRoom();

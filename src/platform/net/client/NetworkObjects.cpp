@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/net/client/NetworkClient.h"
 #include "platform/net/client/NetworkView.h"
+#include "platform/net/client/NetworkedComponent.h"
 #include "platform/net/sync/NetworkSync.h"
 
 namespace platform::net {
@@ -150,6 +151,11 @@ void NetworkClient::SendCall(NetworkView& view, const std::string& method, CallT
 
 void NetworkClient::On(msg::Instantiated& m) {
     if (!room_) return;
+    // Our own instantiation comes back once the room has kept it; the copy here was made when asked.
+    if (m.sender == localActor_) {
+        Notify([&m](NetworkedComponent& c) { c.OnInstantiationAccepted(m.viewId); });
+        return;
+    }
     if (views_.count(m.viewId)) {
         world_.GetLog().Error("Dropped a network instantiation of '" + m.templateName + "': view " +
                               std::to_string(m.viewId) + " exists.");
@@ -161,6 +167,20 @@ void NetworkClient::On(msg::Instantiated& m) {
         return;
     }
     MakeCopy(m.templateName, m.viewId, m.owner, m.sender, m.position, m.rotation);
+}
+
+bool NetworkClient::TakeBackRefused(int viewId) {
+    if (!room_ || viewId / kViewsPerActor != localActor_ || viewId % kViewsPerActor == 0) {
+        world_.GetLog().Error("Ignored a refusal that names view " + std::to_string(viewId) +
+                              ", which is not one this client allocated in its room.");
+        return false;
+    }
+    // It may be gone already: the game destroyed it.
+    if (NetworkView* view = FindView(viewId)) {
+        views_.erase(viewId);
+        world_.Destroy(&view->gameObject());
+    }
+    return true;
 }
 
 void NetworkClient::On(msg::ViewDestroyed& m) {

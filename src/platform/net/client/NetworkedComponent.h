@@ -36,6 +36,11 @@ public:
     virtual void OnDisconnected(DisconnectCause /*cause*/) {}
     // The server dropped a request of this client (the client has logged it): it did not happen.
     virtual void OnRequestRefused(ErrorCode /*code*/, const std::string& /*message*/) {}
+    // This client's network instantiation of `viewId` reached the room, which keeps it for everyone.
+    virtual void OnInstantiationAccepted(int /*viewId*/) {}
+    // The room refused this client's network instantiation of `viewId`: the local copy is gone already
+    // (destroyed at the end of this frame, out of the client's views now). Comes after OnRequestRefused.
+    virtual void OnInstantiationRefused(int /*viewId*/, ErrorCode /*code*/, const std::string& /*message*/) {}
 
 protected:
     NetworkClient& Network() const;

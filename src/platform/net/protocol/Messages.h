@@ -150,9 +150,11 @@ struct Welcome {
 struct Refused {  // a request the server dropped; the client logs it
     ErrorCode code = ErrorCode::InvalidRequest;
     std::string message;
+    // The view of a refused instantiation, whose copy its sender takes back; 0 for any other request.
+    int32_t viewId = 0;
     template <class A>
     void Fields(A& a) {
-        a(code), a(message);
+        a(code), a(message), a(viewId);
     }
 };
 struct LobbyJoined {

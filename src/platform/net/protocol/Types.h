@@ -12,7 +12,7 @@ using SharedBytes = std::shared_ptr<const Bytes>;
 using ConnectionId = uint32_t;
 
 // Bumped whenever the wire format changes; the server refuses other versions.
-constexpr int kProtocolVersion = 2;
+constexpr int kProtocolVersion = 3;
 
 // A view id says who allocated it: actor A allocates A * kViewsPerActor + 1 and up. Ids below
 // kViewsPerActor belong to views authored in scenes, which the room owns.

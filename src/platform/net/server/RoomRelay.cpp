@@ -6,7 +6,8 @@
 
 namespace platform::net {
 
-bool RoomServer::CacheHasRoom(Connection& c, const Room& room, size_t bytes, const Room::CachedEvent* replaced) {
+bool RoomServer::CacheHasRoom(Connection& c, const Room& room, size_t bytes, const Room::CachedEvent* replaced,
+                              int instantiatedView) {
     const auto& limits = config_.limits;
     const size_t freed = replaced ? replaced->message->size() : 0;
     const size_t freedOwn = replaced && replaced->sender == c.actor ? freed : 0;
@@ -27,7 +28,8 @@ bool RoomServer::CacheHasRoom(Connection& c, const Room& room, size_t bytes, con
                      "; requests beyond it are refused.");
     }
     Send(c.id, msg::Refused{ErrorCode::LimitReached,
-                            "The room '" + room.name + "' keeps no more objects or buffered calls: " + why + "."});
+                            "The room '" + room.name + "' keeps no more objects or buffered calls: " + why + ".",
+                            instantiatedView});
     return false;
 }
 
@@ -38,33 +40,32 @@ void RoomServer::Handle(Connection& c, msg::Instantiate& m) {
     if (!config_.registry.templates.count(m.templateName)) {
         Refuse(c, ErrorCode::NotAllowed,
                "The template '" + m.templateName.substr(0, 64) +
-                   "' is not registered for network instantiation.");
+                   "' is not registered for network instantiation.",
+               m.viewId);
         return;
     }
     if (!ownId) {
         Refuse(c, ErrorCode::NotAllowed,
                "The view id " + std::to_string(m.viewId) + " is not actor " + std::to_string(c.actor) +
-                   "'s to allocate.");
+                   "'s to allocate.",
+               m.viewId);
         return;
     }
     if (room.views.count(m.viewId)) {
-        Refuse(c, ErrorCode::InvalidRequest, "The view id " + std::to_string(m.viewId) + " is in use.");
+        Refuse(c, ErrorCode::InvalidRequest, "The view id " + std::to_string(m.viewId) + " is in use.", m.viewId);
         return;
     }
     if (m.roomObject && room.master != c.actor) {
-        Refuse(c, ErrorCode::NotAllowed, "Only the master client instantiates room objects.");
+        Refuse(c, ErrorCode::NotAllowed, "Only the master client instantiates room objects.", m.viewId);
         return;
     }
     const int owner = m.roomObject ? 0 : c.actor;
     auto bytes = Share(msg::Instantiated{c.actor, m.viewId, m.templateName, m.position, m.rotation, owner});
-    if (!CacheHasRoom(c, room, bytes->size(), nullptr)) {
-        // The sender made its copy already: it is taken back, so that the object exists nowhere.
-        Send(c.id, msg::ViewDestroyed{m.viewId});
-        return;
-    }
+    if (!CacheHasRoom(c, room, bytes->size(), nullptr, m.viewId)) return;
     room.views.emplace(m.viewId, Room::View{owner, c.actor});
     room.Add(Room::CachedEvent{m.viewId, c.actor, true, {}, bytes});
-    Broadcast(room, bytes, c.actor);  // the sender made its copy already
+    // The sender made its copy already; its own copy of the message tells it the room kept the object.
+    Broadcast(room, bytes);
 }
 
 void RoomServer::Handle(Connection& c, msg::DestroyView& m) {

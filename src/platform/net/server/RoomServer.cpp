@@ -92,9 +92,9 @@ void RoomServer::Broadcast(const Room& room, const SharedBytes& bytes, int excep
     }
 }
 
-void RoomServer::Refuse(Connection& c, ErrorCode code, const std::string& message) {
+void RoomServer::Refuse(Connection& c, ErrorCode code, const std::string& message, int instantiatedView) {
     NoteBad(c, BadKind::Refused, LogLevel::Warning, "Refused a request of " + Describe(c) + ": " + message);
-    Send(c.id, msg::Refused{code, message});
+    Send(c.id, msg::Refused{code, message, instantiatedView});
 }
 
 namespace {

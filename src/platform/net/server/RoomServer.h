@@ -103,8 +103,10 @@ private:
     void NoteBad(Connection& c, BadKind kind, LogLevel level, const std::string& text);
     void ReportUnlogged(Connection& c, BadKind kind);
     // The room's cache can take `bytes` more from the connection's actor (in place of `replaced`);
-    // else the room logs it once and the sender is refused with the reason.
-    bool CacheHasRoom(Connection& c, const Room& room, size_t bytes, const Room::CachedEvent* replaced);
+    // else the room logs it once and the sender is refused with the reason (naming
+    // `instantiatedView` when the request is that view's instantiation).
+    bool CacheHasRoom(Connection& c, const Room& room, size_t bytes, const Room::CachedEvent* replaced,
+                      int instantiatedView = 0);
     std::string UniqueUserId(const Room& room, const std::string& userId, int actor) const;
     double Now() const;
 
@@ -112,7 +114,8 @@ private:
     bool CheckName(Connection& c, const std::string& what, const std::string& name, bool allowEmpty);
     bool CheckProperties(Connection& c, const msg::Properties& properties, size_t totalAfter);
     bool InRoom(Connection& c, const char* request);
-    void Refuse(Connection& c, ErrorCode code, const std::string& message);
+    // A refused instantiation names its view, so that the sender takes its copy back.
+    void Refuse(Connection& c, ErrorCode code, const std::string& message, int instantiatedView = 0);
     void Fail(Connection& c, msg::Operation operation, ErrorCode code, const std::string& message);
 
     void Send(ConnectionId to, msg::ServerMessage message, Delivery delivery = Delivery::Reliable);
