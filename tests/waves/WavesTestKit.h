@@ -53,7 +53,8 @@ struct DirectorSetup {
 
 inline net::ServerRegistry WavesRegistry() {
     net::ServerRegistry registry;
-    registry.templates = {"WaveSpawner", "Enemy", "Wave5Boss", "BigMonster", "RandomGunBox", "Target"};
+    registry.templates = {"WaveSpawner", "Enemy", "Wave5Boss", "BigMonster",
+                          "RandomGunBox", "Target", "Character"};
     registry.methods = {"StartGame", "IncreaseWave", "EnemyAttack", "OnEnemyHit", "DestroyResource"};
     return registry;
 }

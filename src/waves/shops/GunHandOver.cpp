@@ -109,7 +109,8 @@ bool GunHandOver::Refused(int viewId) {
         for (const auto& entry : hotbar->slots) {
             InventorySlot1* slot = entry.Get();
             if (!slot) continue;
-            const bool holdsIt = given_ ? slot->item.Get() == given_.Get() : slot == givenSlot_.Get() && !slot->item;
+            const bool holdsIt =
+                given_ ? slot->item.Get() == given_.Get() : slot == givenSlot_.Get() && !slot->item;
             if (holdsIt && slot->amount > 0) Empty(*slot);
         }
         PutBack(*hotbar, setAside_);

@@ -81,7 +81,8 @@ public:
     void Update() override;
     void OnPlayerLeft(const platform::net::Player& player) override;
     void OnInstantiationAccepted(int viewId) override;
-    void OnInstantiationRefused(int viewId, platform::net::ErrorCode code, const std::string& message) override;
+    void OnInstantiationRefused(int viewId, platform::net::ErrorCode code,
+                                const std::string& message) override;
 
 private:
     bool CheckAuthored();

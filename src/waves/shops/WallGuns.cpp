@@ -89,8 +89,8 @@ void WallGuns::OnInstantiationAccepted(int viewId) { handOver_.Accepted(viewId);
 void WallGuns::OnInstantiationRefused(int viewId, net::ErrorCode code, const std::string&) {
     if (!handOver_.Refused(viewId)) return;
     shop_player::AddScore(world(), paidForPending_);
-    shop_player::Tell(hintText.Get(), handOver_.RefusalText(code) + " Your " + std::to_string(paidForPending_) +
-                                          " points are back.");
+    const std::string paidBack = " Your " + std::to_string(paidForPending_) + " points are back.";
+    shop_player::Tell(hintText.Get(), handOver_.RefusalText(code) + paidBack);
 }
 
 // Nothing is charged for what the hotbar did not get; the player is told why.
@@ -142,5 +142,6 @@ void WallGuns::Purchase() {
         source->PlayOneShot(cashSound);
     }
     shop_player::AddScore(world(), -pointsPrice);
+    if (Text* hint = hintText.Get()) hint->text = kBuyHint;  // what an earlier refusal said is over
     Debug::Log("Spawning gun");
 }

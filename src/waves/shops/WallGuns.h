@@ -5,8 +5,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/net/client/NetworkedComponent.h"
 #include "platform/core/GameObject.h"
+#include "platform/net/client/NetworkedComponent.h"
 #include "platform/ui/Graphic.h"
 #include "player/interaction/GunShopAreas.h"
 #include "player/interaction/TestCharacterController.h"
@@ -46,7 +46,8 @@ public:
     void OnDisable() override;
     void Update() override;
     void OnInstantiationAccepted(int viewId) override;
-    void OnInstantiationRefused(int viewId, platform::net::ErrorCode code, const std::string& message) override;
+    void OnInstantiationRefused(int viewId, platform::net::ErrorCode code,
+                                const std::string& message) override;
 
 private:
     void ShowPrice();

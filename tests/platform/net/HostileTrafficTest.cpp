@@ -136,7 +136,8 @@ TEST_F(ScriptedClientTest, ARefusalThatNamesAnotherPlayersViewTakesNothingBack) 
     link->Arrive(msg::Refused{ErrorCode::LimitReached, "full", kViewId});
     Step(2);
     EXPECT_NE(world.GetService<NetworkClient>().FindView(kViewId), nullptr);
-    EXPECT_TRUE(world.GetLog().ContainsSubstring(LogLevel::Error, "Ignored a refusal that names view 100001"));
+    EXPECT_TRUE(
+        world.GetLog().ContainsSubstring(LogLevel::Error, "Ignored a refusal that names view 100001"));
     EXPECT_TRUE(listener->Saw("Refused LimitReached"));
     EXPECT_FALSE(listener->Saw("InstantiationRefused 100001"));
 }

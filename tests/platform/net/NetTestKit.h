@@ -80,7 +80,9 @@ public:
     void OnRequestRefused(ErrorCode code, const std::string&) override {
         events.push_back(std::string("Refused ") + ErrorCodeName(code));
     }
-    void OnInstantiationAccepted(int viewId) override { events.push_back("Accepted " + std::to_string(viewId)); }
+    void OnInstantiationAccepted(int viewId) override {
+        events.push_back("Accepted " + std::to_string(viewId));
+    }
     void OnInstantiationRefused(int viewId, ErrorCode, const std::string&) override {
         events.push_back("InstantiationRefused " + std::to_string(viewId));
     }

@@ -411,7 +411,9 @@ TEST_F(RandomGunBoxTest, AGunTheFullRoomRefusesWaitsAgainKeepsTheOldGunAndIsTake
     EXPECT_TRUE(box->gunTaken || !box->isGunSpawned);
     EXPECT_EQ(HeldIds(*Eq(1)), std::vector<std::string>{rolled});
     EXPECT_EQ(Copies(0, rolled).size(), 1u);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(Copies(i, "pistol").size(), 1u) << i << ": now the pistol left the room";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Copies(i, "pistol").size(), 1u) << i << ": now the pistol left the room";
+    }
     EXPECT_EQ(Score(C(1)), 0) << "one roll, paid once";
 }
 

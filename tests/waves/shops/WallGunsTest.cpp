@@ -137,7 +137,8 @@ TEST_F(FullRoomRackTest, AGunTheRoomRefusesIsPaidBackAndTheOldGunStays) {
     PressUse();
     Step(2);
     EXPECT_EQ(Score(C(0)), 1000);
-    EXPECT_EQ(rack->hintText->text, "The room has no space for the Object name right now. Your 300 points are back.");
+    EXPECT_EQ(rack->hintText->text,
+              "The room has no space for the Object name right now. Your 300 points are back.");
     EXPECT_FALSE(rack->interacting);
     EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{"pistol"});
     EXPECT_TRUE(NoDanglingSlot(*eq->inventory));
@@ -150,6 +151,7 @@ TEST_F(FullRoomRackTest, AGunTheRoomRefusesIsPaidBackAndTheOldGunStays) {
     EXPECT_EQ(Score(C(0)), 700);
     EXPECT_EQ(HeldIds(*eq), std::vector<std::string>{"rifle"});
     EXPECT_EQ(Copies(1, "rifle").size(), 1u);
+    EXPECT_EQ(rack->hintText->text, WallGuns::kBuyHint);
 }
 
 // A turret is carried as a local copy; it becomes a room object only where it is placed.

@@ -6,8 +6,8 @@
 
 namespace platform::net {
 
-bool RoomServer::CacheHasRoom(Connection& c, const Room& room, size_t bytes, const Room::CachedEvent* replaced,
-                              int instantiatedView) {
+bool RoomServer::CacheHasRoom(Connection& c, const Room& room, size_t bytes,
+                              const Room::CachedEvent* replaced, int instantiatedView) {
     const auto& limits = config_.limits;
     const size_t freed = replaced ? replaced->message->size() : 0;
     const size_t freedOwn = replaced && replaced->sender == c.actor ? freed : 0;
@@ -27,9 +27,9 @@ bool RoomServer::CacheHasRoom(Connection& c, const Room& room, size_t bytes, con
         log_.Warning("Room '" + room.name + "' reached a limit of its objects and buffered calls: " + why +
                      "; requests beyond it are refused.");
     }
-    Send(c.id, msg::Refused{ErrorCode::LimitReached,
-                            "The room '" + room.name + "' keeps no more objects or buffered calls: " + why + ".",
-                            instantiatedView});
+    const std::string refusal =
+        "The room '" + room.name + "' keeps no more objects or buffered calls: " + why + ".";
+    Send(c.id, msg::Refused{ErrorCode::LimitReached, refusal, instantiatedView});
     return false;
 }
 
@@ -52,7 +52,8 @@ void RoomServer::Handle(Connection& c, msg::Instantiate& m) {
         return;
     }
     if (room.views.count(m.viewId)) {
-        Refuse(c, ErrorCode::InvalidRequest, "The view id " + std::to_string(m.viewId) + " is in use.", m.viewId);
+        Refuse(c, ErrorCode::InvalidRequest, "The view id " + std::to_string(m.viewId) + " is in use.",
+               m.viewId);
         return;
     }
     if (m.roomObject && room.master != c.actor) {
