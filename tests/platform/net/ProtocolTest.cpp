@@ -52,6 +52,8 @@ TEST(Protocol, BrokenMessagesAreRefusedWithAReason) {
     Bytes noRotation = msg::Encode(msg::ClientMessage(msg::Instantiate{100001, "Cube", {}, {0, 0, 0, 0}, false}));
     Bytes badFlag = msg::Encode(msg::ClientMessage(msg::SetRoomFlags{true, true}));
     badFlag[1] = 7;
+    Bytes unknownTarget = good;
+    unknownTarget[1 + 4 + 2 + 4] = 7;  // after the type, the view id and "Note": the call's target
     const Bytes hugeList{static_cast<uint8_t>(msg::ClientMessage(msg::JoinRandom{}).index()), 0xff, 0xff, 0};
 
     struct Case {
@@ -69,6 +71,7 @@ TEST(Protocol, BrokenMessagesAreRefusedWithAReason) {
         {"position at infinity", farAway, "a number that is not finite"},
         {"rotation of length zero", noRotation, "a rotation that cannot be normalised"},
         {"flag not 0 or 1", badFlag, "a flag that is neither 0 nor 1"},
+        {"call target beyond the known ones", unknownTarget, "an unknown enumerated value 7"},
         {"list longer than the message", hugeList, "a list longer than the message"},
     };
     for (const auto& c : cases) {

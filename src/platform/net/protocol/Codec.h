@@ -88,8 +88,10 @@ public:
     template <class E>
     requires std::is_enum_v<E>
     void operator()(E& v) {
+        static_assert(requires { LastValue(E{}); }, "an enumeration that travels names its LastValue");
         uint8_t b = 0;
         Raw(b);
+        if (ok_ && b > static_cast<uint8_t>(LastValue(E{}))) return Fail("an unknown enumerated value " + std::to_string(b));
         v = static_cast<E>(b);
     }
     void operator()(std::string& s);

@@ -200,6 +200,7 @@ struct RoomJoined {
     }
 };
 enum class Operation : uint8_t { CreateRoom, JoinRoom, JoinRandom };
+constexpr Operation LastValue(Operation) { return Operation::JoinRandom; }
 // The lobby's answer to a room request: the room (made up, named or picked) is held by the game host
 // at address:port; the client moves its connection there and asks again for that room by name.
 struct RoomHost {

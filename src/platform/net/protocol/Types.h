@@ -32,6 +32,9 @@ enum class DisconnectCause : uint8_t {
     BadMessages,       // the server closed the connection: it kept sending malformed messages
 };
 constexpr DisconnectCause kLastDisconnectCause = DisconnectCause::BadMessages;
+// Every enumeration that travels names its last value (found by the reader through LastValue), so
+// that a value no peer of ours sends is refused where it is read.
+constexpr DisconnectCause LastValue(DisconnectCause) { return kLastDisconnectCause; }
 const char* DisconnectCauseName(DisconnectCause cause);
 
 // Why the server refused a request.
@@ -46,6 +49,7 @@ enum class ErrorCode : uint8_t {
     NotAllowed,    // the sender may not do this (not the owner, not the master)
     LimitReached,  // the room, the sender's share of it or the server keeps no more buffered events
 };
+constexpr ErrorCode LastValue(ErrorCode) { return ErrorCode::LimitReached; }
 const char* ErrorCodeName(ErrorCode code);
 
 // How a remote call travels.
@@ -54,6 +58,7 @@ enum class CallTarget : uint8_t {
     AllBuffered,         // the same, and replayed to later joiners
     AllBufferedReplace,  // buffered, replacing the earlier buffered call of this method on this view
 };
+constexpr CallTarget LastValue(CallTarget) { return CallTarget::AllBufferedReplace; }
 
 // What a lobby lists about a room. `removed` means it left the list: closed, hidden, full or gone.
 struct RoomInfo {
