@@ -99,6 +99,7 @@ public:
     void RefreshToolInHand();
 
 private:
+    void ClearLostItems();
     int RoomFor(const Item1& item, bool logRefusals) const;
     bool PlaceUnits(Item1& item, int units);
 

@@ -18,7 +18,10 @@ using namespace platform;
 
 bool InventorySlot1::IsEmpty() const { return !item; }
 
+bool InventorySlot1::ShowsLostItem() const { return !item && (amount != 0 || icon); }
+
 void InventorySlot1::SetItem(Item1& _item, int /*_amount*/) {
+    if (!item) amount = 0;  // a slot whose item object went away holds nothing, whatever it still shows
     item = &_item;
     if (_item.canBeStacked) {
         amount = std::min(amount + _item.amount, _item.maxAmountStack);
@@ -48,6 +51,7 @@ int InventorySlot1::RoomFor(const Item1& _item) const {
 }
 
 void InventorySlot1::AddUnits(Item1& _item, int units) {
+    if (!item) amount = 0;  // a slot whose item object went away holds nothing, whatever it still shows
     item = &_item;  // the slot refers to the object added last
     amount += units;
     UpdateUI();

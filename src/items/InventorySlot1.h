@@ -47,6 +47,8 @@ public:
     bool displayOnly = false;
 
     bool IsEmpty() const;
+    // Its item object went away (the room refused it, or it was destroyed) while it still shows units.
+    bool ShowsLostItem() const;
     bool IsDisplayOnly() const { return displayOnly || shownOnly_ || isCrafting || isRobot; }
     int IconIndex() const { return isFurnace ? 2 : 1; }
 

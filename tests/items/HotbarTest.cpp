@@ -236,6 +236,24 @@ TEST_F(HotbarUseTest, ADroppedDrinkKeepsItsLevel) {
     EXPECT_EQ(drink->myItem->icon, drink->icons[2]);
 }
 
+// The room takes back a copy it refused by destroying it; the slot that held it is not told.
+TEST_F(HotbarUseTest, ASlotWhoseItemObjectWentAwayShowsNothingAndTakesExactUnitsAgain) {
+    Item1* pickaxe = Hold(0, "Pickaxe", 1);
+    hotbar->SelectSlot(0);
+    Step();
+    carrier->refreshes.clear();
+    W().Destroy(&pickaxe->gameObject());  // at the end of the next frame
+    Step(2);
+    InventorySlot1& slot = *hotbar->slots[0];
+    EXPECT_TRUE(slot.IsEmpty());
+    EXPECT_EQ(slot.amount, 0);
+    EXPECT_FALSE(slot.icon);
+    EXPECT_FALSE(carrier->refreshes.empty()) << "the hand lets go of it";
+
+    Hold(0, "Stone", 3);
+    EXPECT_EQ(slot.amount, 3);
+}
+
 TEST_F(HotbarUseTest, AnItemThatCannotBeMadeAgainStaysInItsSlot) {
     Hold(0, "unknown", 3);
     Press(KeyCode::G);

@@ -21,6 +21,7 @@ void Inventory1::Awake() {
 }
 
 void Inventory1::Update() {
+    ClearLostItems();
     const Input& input = world().GetService<Input>();
     if (canUseScroll) {
         const float wheel = input.GetAxis("Mouse ScrollWheel");
@@ -44,6 +45,19 @@ void Inventory1::Update() {
     } else if (dropStarted) {
         FollowWithGhost(dropPressed);
     }
+}
+
+// A slot's item object can go without the slot being told (a network copy the room refused): the slot
+// then shows nothing, and the hand drops what it held.
+void Inventory1::ClearLostItems() {
+    bool selectedLost = false;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        InventorySlot1* slot = slots[i].Get();
+        if (!slot || !slot->ShowsLostItem()) continue;
+        slot->Clear();
+        selectedLost = selectedLost || static_cast<int>(i) == selectedSlot;
+    }
+    if (selectedLost) RefreshToolInHand();
 }
 
 void Inventory1::SelectSlot(int index) {

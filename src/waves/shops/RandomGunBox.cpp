@@ -221,6 +221,7 @@ void RandomGunBox::OnInteractDungeon(int viewID) {
     if (movePending_) return;  // closing: it rolls again at its next position
     if (shop_player::Score(world()) < pointsPrice) return;
     shop_player::AddScore(world(), -pointsPrice);
+    paidForRoll_ = pointsPrice;
     StartRoll();
 }
 
@@ -237,6 +238,7 @@ void RandomGunBox::Update() {
 void RandomGunBox::StartRoll() {
     if (AudioSource* roll = randomSoundManage.Get()) roll->Play();
     gunTaken = false;
+    refusedThisRoll_ = false;
     gunIndex = world().GetRandom().Range(0, static_cast<int>(spawnedObjects.size()));
     isFinished = false;
     loopTimer = openBoxDelayTimer = showGunTimer = 0.0f;
@@ -271,6 +273,7 @@ void RandomGunBox::OnInstantiationAccepted(int viewId) {
 // now. Its roll was never announced closed, so the box stays open for it.
 void RandomGunBox::OnInstantiationRefused(int viewId, net::ErrorCode code, const std::string&) {
     if (!handOver_.Refused(viewId)) return;
+    refusedThisRoll_ = true;
     gunTaken = false;
     isGunSpawned = true;
     spawnedGunTimer = 0.0f;
@@ -278,6 +281,14 @@ void RandomGunBox::OnInstantiationRefused(int viewId, net::ErrorCode code, const
     latestObject = MakeDisplay(prefabsToSpawn[static_cast<size_t>(gunIndex)], glm::quat(1, 0, 0, 0));
     if (GameObject* shown = latestObject.Get()) shown->SetActive(true);
     shop_player::Tell(hintText.Get(), handOver_.RefusalText(code) + " The gun waits.");
+}
+
+void RandomGunBox::RefundRefusedRoll() {
+    refusedThisRoll_ = false;
+    shop_player::AddScore(world(), paidForRoll_);
+    shop_player::Tell(hintText.Get(), "The room had no space for the gun in time: your " +
+                                          std::to_string(paidForRoll_) + " points are given back.");
+    paidForRoll_ = 0;
 }
 
 void RandomGunBox::LoopGuns(float dt) {
@@ -293,6 +304,7 @@ void RandomGunBox::LoopGuns(float dt) {
             doOnce = false;
             AnnounceRoll(false);
             UpdateHint();
+            if (refusedThisRoll_) RefundRefusedRoll();
         }
     }
     if (isFinished) return;

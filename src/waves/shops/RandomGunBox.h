@@ -92,6 +92,7 @@ private:
     bool NameInteractingPlayer(int viewID);
     void StartRoll();
     void TakeGun();
+    void RefundRefusedRoll();
     void LoopGuns(float dt);
     void HideGuns();
     void DestroyShownGun();
@@ -117,6 +118,10 @@ private:
     GunBoxRolls rolls_;
     // The taken gun until the room keeps it: its roll is announced closed only then.
     GunHandOver handOver_;
+    // What this client paid for its current roll, and whether the room refused the gun it took: a
+    // refused gun that then runs out its time is paid back, since the player did come to take it.
+    int paidForRoll_ = 0;
+    bool refusedThisRoll_ = false;
     // What this client asked for as the controller, or else the last state the controller sent.
     bool askedOpen_ = false;
     bool movePending_ = false;  // closed, and the closing animation has not moved it yet

@@ -417,6 +417,31 @@ TEST_F(RandomGunBoxTest, AGunTheFullRoomRefusesWaitsAgainKeepsTheOldGunAndIsTake
     EXPECT_EQ(Score(C(1)), 0) << "one roll, paid once";
 }
 
+// The room stays full while the refused gun waits out its time: the roll is paid back, once.
+TEST_F(RandomGunBoxTest, ARefusedGunThatRunsOutItsTimeIsPaidBack) {
+    cacheBound = 40;
+    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(2));
+    RandomGunBox* box = boxes[1];
+    box->hintText = W(1).CreateGameObject("Hint")->AddComponent<Text>();
+    Enter(1);
+    SetScore(1, kPrice);
+    Step();
+    Press(1);
+    ASSERT_TRUE(Until([&] { return Waiting(1); }));
+    std::vector<Ref<GameObject>> fillers = FillTheRoom(0);
+    ASSERT_FALSE(fillers.empty());
+    Press(1);
+    Step(2);
+    ASSERT_TRUE(Waiting(1));
+    EXPECT_EQ(Score(C(1)), 0);
+
+    ASSERT_TRUE(Until([&] { return !Waiting(1); }, 8.0));
+    StepSeconds(1.0f);
+    EXPECT_EQ(Score(C(1)), kPrice) << "the roll is given back";
+    EXPECT_THAT(W(1).GetLog(), test_support::HasLogContaining(LogLevel::Warning, "points are given back"));
+    EXPECT_EQ(HeldIds(*Eq(1)), std::vector<std::string>{"pistol"});
+}
+
 TEST_F(RandomGunBoxTest, KeysEAndRRollAndTakeAsTheUseButtonDoes) {
     ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(1));
     Enter(0);
