@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/net/client/NetworkedComponent.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Graphic.h"
@@ -23,7 +24,7 @@ int StoreUnitsIn(const std::vector<platform::Ref<InventorySlot1>>& slots, Item1&
 // With `canUseScroll` the inventory is the player's hotbar: it has a selected slot (mouse wheel, taps,
 // the equip button), consumes (key C, the consume button), drops one unit in front of the player
 // (key G, the drop buttons) and places turrets through a ghost copy that follows the aim.
-class Inventory1 : public platform::Component {
+class Inventory1 : public platform::net::NetworkedComponent {
 public:
     static constexpr float kDropReach = 4.0f;  // drops and the placement ray are this far ahead
     // Where a ghost goes before it is destroyed, so that its colliders leave the place at once.
@@ -98,8 +99,20 @@ public:
     // Shows the selected slot's gun in the hand, or empties the hand.
     void RefreshToolInHand();
 
+    // The room's answer to a drop for the whole room: kept, the dropped item leaves the room; refused,
+    // it comes back into the hotbar.
+    void OnInstantiationAccepted(int viewId) override;
+    void OnInstantiationRefused(int viewId, platform::net::ErrorCode code, const std::string& message) override;
+
 private:
+    // A unit dropped for the whole room, its item kept aside until the room answers for the copy.
+    struct RoomDrop {
+        int viewId = 0;
+        platform::Ref<Item1> item;
+    };
     void ClearLostItems();
+    // Puts refused drops back, as room frees up for them.
+    void BringBackRefusedDrops();
     int RoomFor(const Item1& item, bool logRefusals) const;
     bool PlaceUnits(Item1& item, int units);
 
@@ -120,4 +133,7 @@ private:
     void TakeDroppedUnit(InventorySlot1& slot, bool hidePopup);
     // Takes `dropped` out of the room when it is a network object that no slot here holds any more.
     void ReleaseFromTheRoom(Item1& dropped);
+
+    std::vector<RoomDrop> roomDrops_;            // waiting for the room's answer
+    std::vector<platform::Ref<Item1>> returning_;  // refused, waiting for a free slot
 };

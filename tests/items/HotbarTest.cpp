@@ -254,6 +254,38 @@ TEST_F(HotbarUseTest, ASlotWhoseItemObjectWentAwayShowsNothingAndTakesExactUnits
     EXPECT_EQ(slot.amount, 3);
 }
 
+class FullRoomHotbarTest : public HotbarRoom {
+protected:
+    FullRoomHotbarTest() { cacheBound = 40; }
+};
+
+// A tool dropped for the whole room while its cache is full comes back to the hotbar at its level; it
+// drops once there is room.
+TEST_F(FullRoomHotbarTest, AToolTheFullRoomRefusesComesBackAndDropsOnceThereIsRoom) {
+    Item1* pickaxe = Hold(0, "pickaxe", 1, [](GameObject& go) {
+        auto* tool = go.AddComponent<ToolStats>();
+        tool->levelStats = {{1.0f}, {2.0f}};
+        tool->currentLevel = 1;
+    });
+    std::vector<Ref<GameObject>> fillers = FillTheRoom();
+    ASSERT_FALSE(fillers.empty());
+
+    Press(KeyCode::G);
+    Step(2);
+    EXPECT_EQ(hotbar->slots[0]->item.Get(), pickaxe) << "the same tool, at its level";
+    EXPECT_EQ(hotbar->slots[0]->amount, 1);
+    EXPECT_EQ(pickaxe->GetComponent<ToolStats>()->currentLevel, 1);
+    EXPECT_TRUE(Copies(0, "Pickaxe").empty());
+    EXPECT_THAT(W().GetLog(), test_support::HasLogContaining(LogLevel::Warning, "no space for the"));
+
+    room->Client(0).Destroy(fillers.back().Get());
+    Step();
+    Press(KeyCode::G);
+    EXPECT_TRUE(hotbar->slots[0]->IsEmpty());
+    ASSERT_TRUE(room->StepUntil([&] { return Copies(1, "Pickaxe").size() == 1; }));
+    EXPECT_EQ(Copies(0, "Pickaxe").size(), 1u);
+}
+
 TEST_F(HotbarUseTest, AnItemThatCannotBeMadeAgainStaysInItsSlot) {
     Hold(0, "unknown", 3);
     Press(KeyCode::G);

@@ -5,9 +5,11 @@
 #include "items/InventorySlot1.h"
 #include "items/Item1.h"
 #include "items/ItemDrop.h"
+#include "items/PlayerNotice.h"
 #include "items/hotbar/GlobalItemDescription.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/net/client/NetworkView.h"
 #include "platform/render/Camera.h"
 #include "waves/director/RoomCache.h"
 
@@ -66,9 +68,59 @@ void Inventory1::DropItem() {
     } else if (!DropPoint(at)) {
         return;
     }
-    if (!DropCopyOf(world(), *dropped, 1, at, networked)) return;  // logged; the unit stays
+    GameObject* made = DropCopyOf(world(), *dropped, 1, at, networked);
+    if (!made) return;  // logged; the unit stays
     TakeDroppedUnit(*slot, true);
+    // The room may still refuse the copy (its cache of objects full): until it has kept it, the
+    // dropped item stays in the room, set aside, so that a refusal can give it back.
+    const auto* view = networked ? made->GetComponent<net::NetworkView>() : nullptr;
+    if (view && view->ViewId() != 0) {
+        roomDrops_.push_back({view->ViewId(), dropped});
+        return;
+    }
     ReleaseFromTheRoom(*dropped);
+}
+
+void Inventory1::OnInstantiationAccepted(int viewId) {
+    for (auto it = roomDrops_.begin(); it != roomDrops_.end(); ++it) {
+        if (it->viewId != viewId) continue;
+        Ref<Item1> dropped = it->item;
+        roomDrops_.erase(it);
+        if (Item1* item = dropped.Get()) ReleaseFromTheRoom(*item);
+        return;
+    }
+}
+
+void Inventory1::OnInstantiationRefused(int viewId, net::ErrorCode, const std::string&) {
+    for (auto it = roomDrops_.begin(); it != roomDrops_.end(); ++it) {
+        if (it->viewId != viewId) continue;
+        Ref<Item1> dropped = it->item;
+        roomDrops_.erase(it);
+        if (!dropped) return;
+        TellPlayer(world(), "The room has no space for the " + dropped->itemName + " right now; it stays with you.");
+        returning_.push_back(dropped);
+        BringBackRefusedDrops();
+        return;
+    }
+}
+
+void Inventory1::BringBackRefusedDrops() {
+    bool placed = false;
+    for (auto it = returning_.begin(); it != returning_.end();) {
+        Item1* item = it->Get();
+        if (!item) {
+            it = returning_.erase(it);
+            continue;
+        }
+        if (RoomFor(*item, false) < 1) {
+            ++it;
+            continue;
+        }
+        StoreUnits(*item, 1);
+        placed = true;
+        it = returning_.erase(it);
+    }
+    if (placed) RefreshToolInHand();
 }
 
 void Inventory1::DropMaterial(int slotIndex) {

@@ -22,6 +22,7 @@ void Inventory1::Awake() {
 
 void Inventory1::Update() {
     ClearLostItems();
+    if (!returning_.empty()) BringBackRefusedDrops();
     const Input& input = world().GetService<Input>();
     if (canUseScroll) {
         const float wheel = input.GetAxis("Mouse ScrollWheel");
