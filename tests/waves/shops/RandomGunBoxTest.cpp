@@ -365,22 +365,34 @@ TEST_F(RandomGunBoxTest, ATakeThatFailsKeepsTheGunWaitingAndTellsThePlayerWhy) {
     EXPECT_EQ(Score(C(0)), 2 * kPrice);
 }
 
-// Device 1 rolls; device 0, the master, controls the box and fills the room's cache meanwhile.
-TEST_F(RandomGunBoxTest, AGunTheFullRoomRefusesWaitsAgainKeepsTheOldGunAndIsTakenOnceThereIsRoom) {
-    cacheBound = 40;
-    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(2));
-    RandomGunBox* box = boxes[1];
-    box->hintText = W(1).CreateGameObject("Hint")->AddComponent<Text>();
-    Enter(1);
-    SetScore(1, kPrice);
-    Step();
-    Press(1);
-    ASSERT_TRUE(Until([&] { return Waiting(1); }));
+// In a room of two with a small cache, device 1 rolls once and its gun waits; then device 0, the master
+// that controls the box, fills the room's cache. Device 1's box; the fillers in `fillers`.
+class FullRoomGunBoxTest : public RandomGunBoxTest {
+protected:
+    RandomGunBox* RollThenFillTheRoom() {
+        cacheBound = 40;
+        MakeBoxRoom(2);
+        if (HasFatalFailure()) return nullptr;
+        RandomGunBox* box = boxes[1];
+        box->hintText = W(1).CreateGameObject("Hint")->AddComponent<Text>();
+        Enter(1);
+        SetScore(1, kPrice);
+        Step();
+        Press(1);
+        EXPECT_TRUE(Until([&] { return Waiting(1); }));
+        fillers = FillTheRoom(0);
+        EXPECT_FALSE(fillers.empty());
+        return box;
+    }
+    std::vector<Ref<GameObject>> fillers;
+};
+
+TEST_F(FullRoomGunBoxTest, AGunTheFullRoomRefusesWaitsAgainKeepsTheOldGunAndIsTakenOnceThereIsRoom) {
+    RandomGunBox* box = RollThenFillTheRoom();
+    ASSERT_TRUE(box && !HasFailure());
     const std::string rolled = RolledId(*box);
     Inventory1& hotbar = *Eq(1)->inventory;
     Ref<Item1> pistol = hotbar.slots[0]->item;
-    std::vector<Ref<GameObject>> fillers = FillTheRoom(0);
-    ASSERT_FALSE(fillers.empty());
     StepSeconds(2.0f);
 
     Press(1);
@@ -418,18 +430,8 @@ TEST_F(RandomGunBoxTest, AGunTheFullRoomRefusesWaitsAgainKeepsTheOldGunAndIsTake
 }
 
 // The room stays full while the refused gun waits out its time: the roll is paid back, once.
-TEST_F(RandomGunBoxTest, ARefusedGunThatRunsOutItsTimeIsPaidBack) {
-    cacheBound = 40;
-    ASSERT_NO_FATAL_FAILURE(MakeBoxRoom(2));
-    RandomGunBox* box = boxes[1];
-    box->hintText = W(1).CreateGameObject("Hint")->AddComponent<Text>();
-    Enter(1);
-    SetScore(1, kPrice);
-    Step();
-    Press(1);
-    ASSERT_TRUE(Until([&] { return Waiting(1); }));
-    std::vector<Ref<GameObject>> fillers = FillTheRoom(0);
-    ASSERT_FALSE(fillers.empty());
+TEST_F(FullRoomGunBoxTest, ARefusedGunThatRunsOutItsTimeIsPaidBack) {
+    ASSERT_TRUE(RollThenFillTheRoom() && !HasFailure());
     Press(1);
     Step(2);
     ASSERT_TRUE(Waiting(1));
