@@ -137,6 +137,13 @@ void Inventory1::AddInventory(Inventory1& other) {
     if (moved) RefreshToolInHand();
 }
 
+bool Inventory1::Holds(const Item1& item) const {
+    for (const auto& ref : slots) {
+        if (const InventorySlot1* slot = ref.Get(); slot && slot->item.Get() == &item) return true;
+    }
+    return false;
+}
+
 bool Inventory1::HasItem(const Item1& item) const {
     for (const auto& ref : slots) {
         const InventorySlot1* slot = ref.Get();

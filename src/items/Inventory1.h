@@ -63,6 +63,8 @@ public:
     // Moves what fits from `other` here, unit by unit; the rest stays there.
     void AddInventory(Inventory1& other);
     bool HasItem(const Item1& item) const;
+    // Whether a slot refers to exactly this item object.
+    bool Holds(const Item1& item) const;
 
     // Position of a slot in `slots`, or -1.
     int IndexOf(const InventorySlot1& slot) const;

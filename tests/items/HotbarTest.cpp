@@ -267,7 +267,7 @@ TEST_F(FullRoomHotbarTest, AToolTheFullRoomRefusesComesBackAndDropsOnceThereIsRo
         tool->levelStats = {{1.0f}, {2.0f}};
         tool->currentLevel = 1;
     });
-    std::vector<Ref<GameObject>> fillers = FillTheRoom();
+    std::vector<Ref<GameObject>> fillers = test_support::FillRoomCache(*room, 0);
     ASSERT_FALSE(fillers.empty());
 
     Press(KeyCode::G);
@@ -278,7 +278,7 @@ TEST_F(FullRoomHotbarTest, AToolTheFullRoomRefusesComesBackAndDropsOnceThereIsRo
     EXPECT_TRUE(Copies(0, "Pickaxe").empty());
     EXPECT_THAT(W().GetLog(), test_support::HasLogContaining(LogLevel::Warning, "no space for the"));
 
-    room->Client(0).Destroy(fillers.back().Get());
+    test_support::FreeRoomCache(*room, 0, fillers);
     Step();
     Press(KeyCode::G);
     EXPECT_TRUE(hotbar->slots[0]->IsEmpty());

@@ -16,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "player/vitals/HungerSystem.h"
 #include "support/LogMatchers.h"
+#include "support/RoomCacheFill.h"
 #include "support/RoomOfWorlds.h"
 #include "waves/shops/GunID.h"
 #include "waves/turrets/Turret.h"
@@ -79,13 +80,12 @@ inline void RegisterItemTemplates(World& w) {
 // and the HUD's item panel with its tints. Calls into device 0 run inside its scope.
 class HotbarRoom : public ::testing::Test {
 protected:
-    static constexpr const char* kFiller = "Filler";  // a bare network object that takes room in the cache
     // Objects and buffered calls the room keeps; 0: the server's default. Set before SetUp.
     size_t cacheBound = 0;
 
     void SetUp() override {
         net::ServerRegistry registry;
-        registry.templates = {"Pickaxe", "Turret", kFiller};
+        registry.templates = {"Pickaxe", "Turret", test_support::kCacheFiller};
         registry.methods = {"UpdateHealth", "UpdateGO"};
         net::ServerConfig config = RoomOfWorlds::DefaultConfig(registry);
         if (cacheBound > 0) config.limits.maxCachedEventsPerRoom = cacheBound;
@@ -94,7 +94,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             room->World(i).GetLog().SetOutputEnabled(false);
             RegisterItemTemplates(room->World(i));
-            room->World(i).Templates().Register(kFiller, [](GameObject& r) { r.AddComponent<net::NetworkView>(); });
+            test_support::RegisterCacheFiller(room->World(i));
         }
         ASSERT_TRUE(room->ConnectAll());
         ASSERT_TRUE(room->Client(0).CreateRoom("hotbar", net::RoomOptions{4, true, true}));
@@ -177,19 +177,6 @@ protected:
     }
     Item1* Hold(int slot, const std::string& id, int units) {
         return Hold(slot, id, units, [](GameObject&) {});
-    }
-
-    // Device 0 fills the room's cache with objects up to its bound; the fillers it kept.
-    std::vector<Ref<GameObject>> FillTheRoom() {
-        std::vector<Ref<GameObject>> kept;
-        for (int n = 0; n < 200; ++n) {
-            Ref<GameObject> filler = room->Client(0).Instantiate(kFiller, glm::vec3(0));
-            Step();
-            if (!filler) return kept;  // the room refused it and it went
-            kept.push_back(filler);
-        }
-        ADD_FAILURE() << "the room kept every filler";
-        return kept;
     }
 
     // Objects made from a template on a device, by their template name.

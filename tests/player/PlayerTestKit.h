@@ -25,6 +25,7 @@
 #include "player/locomotion/TPCAnimator.h"
 #include "player/locomotion/ThirdPersonControllerV2.h"
 #include "player/stats/PlayerStatsAsset.h"
+#include "support/RoomCacheFill.h"
 #include "support/RoomOfWorlds.h"
 
 namespace player_test {
@@ -159,11 +160,21 @@ inline net::ServerRegistry CharacterRegistry() {
 // A room of devices, each with a ground, a main camera, a profile and the character template.
 class PlayerRoom : public ::testing::Test {
 protected:
+    // Objects and buffered calls the room keeps for later joiners; 0: the server's default.
+    size_t cacheBound = 0;
+
+    // The room server's settings for `registry`, with the cache bound.
+    net::ServerConfig RoomConfig(const net::ServerRegistry& registry) const {
+        net::ServerConfig config = RoomOfWorlds::DefaultConfig(registry);
+        if (cacheBound > 0) config.limits.maxCachedEventsPerRoom = cacheBound;
+        return config;
+    }
     void Make(int devices) {
         devicesData.clear();
         profiles.clear();
-        room = std::make_unique<RoomOfWorlds>(devices, RoomOfWorlds::Transport::InProcess,
-                                              RoomOfWorlds::DefaultConfig(CharacterRegistry()));
+        net::ServerRegistry registry = CharacterRegistry();
+        registry.templates.insert(test_support::kCacheFiller);
+        room = std::make_unique<RoomOfWorlds>(devices, RoomOfWorlds::Transport::InProcess, RoomConfig(registry));
         for (int i = 0; i < devices; ++i) Prepare(i);
         ASSERT_TRUE(room->ConnectAll());
         ASSERT_TRUE(C(0).CreateRoom("room", net::RoomOptions{4, true, true}));
@@ -190,6 +201,7 @@ protected:
             root.AddComponent<NetworkView>();
             root.AddComponent<GunID>()->ID = 3;
         });
+        test_support::RegisterCacheFiller(w);
     }
     void Join(int i) {
         ASSERT_TRUE(C(i).JoinRoom("room"));

@@ -47,10 +47,7 @@ void Inventory1::TakeDroppedUnit(InventorySlot1& slot, bool hidePopup) {
 }
 
 void Inventory1::ReleaseFromTheRoom(Item1& dropped) {
-    if (!IsKeptByTheRoom(dropped.gameObject())) return;
-    for (const auto& ref : slots) {
-        if (const InventorySlot1* slot = ref.Get(); slot && slot->item.Get() == &dropped) return;
-    }
+    if (!IsKeptByTheRoom(dropped.gameObject()) || Holds(dropped)) return;
     RemoveFromRoom(dropped.gameObject());
 }
 

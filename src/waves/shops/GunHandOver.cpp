@@ -25,18 +25,6 @@ bool HoldsAnyGun(const Inventory1& hotbar) {
     return false;
 }
 
-bool Holds(const Inventory1& hotbar, const Item1& item) {
-    for (const auto& entry : hotbar.slots) {
-        if (const InventorySlot1* slot = entry.Get(); slot && slot->item.Get() == &item) return true;
-    }
-    return false;
-}
-
-void Empty(InventorySlot1& slot) {
-    slot.amount = 0;
-    slot.UpdateUI();
-    slot.Clear();
-}
 }  // namespace
 
 bool GunHandOver::Give(World& world, const std::string& templateName, Inventory1& hotbar, OldGuns oldGuns,
@@ -96,7 +84,7 @@ bool GunHandOver::Accepted(int viewId) {
     for (const SetAside& old : setAside_) {
         Item1* gun = old.gun.Get();
         // Another shop's refused gun may have put it back meanwhile.
-        if (gun && !(hotbar && Holds(*hotbar, *gun))) RemoveFromRoom(gun->gameObject());
+        if (gun && !(hotbar && hotbar->Holds(*gun))) RemoveFromRoom(gun->gameObject());
     }
     Forget();
     return true;
@@ -111,7 +99,7 @@ bool GunHandOver::Refused(int viewId) {
             if (!slot) continue;
             const bool holdsIt =
                 given_ ? slot->item.Get() == given_.Get() : slot == givenSlot_.Get() && !slot->item;
-            if (holdsIt && slot->amount > 0) Empty(*slot);
+            if (holdsIt && slot->amount > 0) slot->Clear();
         }
         PutBack(*hotbar, setAside_);
     }
@@ -131,7 +119,7 @@ std::vector<GunHandOver::SetAside> GunHandOver::SetGunsAside(Inventory1& hotbar)
         InventorySlot1* slot = entry.Get();
         if (!slot || !IsGun(*slot)) continue;
         guns.push_back(SetAside{slot, slot->item, slot->amount});
-        Empty(*slot);
+        slot->Clear();
     }
     return guns;
 }
@@ -140,7 +128,7 @@ std::vector<GunHandOver::SetAside> GunHandOver::SetGunsAside(Inventory1& hotbar)
 void GunHandOver::PutBack(Inventory1& hotbar, const std::vector<SetAside>& guns) {
     for (const SetAside& old : guns) {
         Item1* gun = old.gun.Get();
-        if (!gun || Holds(hotbar, *gun)) continue;
+        if (!gun || hotbar.Holds(*gun)) continue;
         InventorySlot1* slot = old.slot.Get();
         if (slot && slot->IsEmpty()) {
             slot->AddUnits(*gun, old.amount);

@@ -5,6 +5,7 @@
 #include "player/PlayerTestKit.h"
 #include "player/interaction/InteractionTestKit.h"
 #include "support/LogMatchers.h"
+#include "support/RoomCacheFill.h"
 #include "waves/turrets/TurretItem.h"
 #include "waves/turrets/TurretTemplate.h"
 
@@ -19,7 +20,6 @@ using test_support::HasLogEntry;
 inline const char* kRifle = "Rifle";
 inline const char* kShotgun = "Shotgun";
 inline const char* kTurret = "Turret";
-inline const char* kFiller = "Filler";  // a bare network object that takes room in the room's cache
 
 // A gun template: an item of `id` with gun data `gunId` (7 and 3 have models in the hand).
 inline void BuildGun(GameObject& root, const std::string& id, int gunId) {
@@ -35,28 +35,23 @@ inline void BuildGun(GameObject& root, const std::string& id, int gunId) {
 // shotgun (3). Device 0's character gets a hotbar and a hand slot and starts with the pistol.
 class ShopRoom : public PlayerRoom {
 protected:
-    // Objects and buffered calls the room keeps for later joiners; 0: the server's default.
-    size_t cacheBound = 0;
-
     void MakeShops(int devices) {
         net::ServerRegistry registry = player_test::CharacterRegistry();
         registry.templates.insert(kRifle);
         registry.templates.insert(kShotgun);
         registry.templates.insert("RandomGunBox");
         registry.templates.insert(kTurret);
-        registry.templates.insert(kFiller);
+        registry.templates.insert(test_support::kCacheFiller);
         registry.methods.insert("PlayBoxAnimation");
         registry.methods.insert("SetInteractingPlayer");
-        net::ServerConfig config = RoomOfWorlds::DefaultConfig(registry);
-        if (cacheBound > 0) config.limits.maxCachedEventsPerRoom = cacheBound;
-        room = std::make_unique<RoomOfWorlds>(devices, RoomOfWorlds::Transport::InProcess, config);
+        room = std::make_unique<RoomOfWorlds>(devices, RoomOfWorlds::Transport::InProcess, RoomConfig(registry));
         for (int i = 0; i < devices; ++i) {
             Prepare(i);
             items_test::RegisterSlotTemplates(W(i));
             W(i).Templates().Register(player_test::kStarterGun, [](GameObject& r) { BuildGun(r, "pistol", 3); });
             W(i).Templates().Register(kRifle, [](GameObject& r) { BuildGun(r, "rifle", 7); });
             W(i).Templates().Register(kShotgun, [](GameObject& r) { BuildGun(r, "shotgun", 3); });
-            W(i).Templates().Register(kFiller, [](GameObject& r) { r.AddComponent<net::NetworkView>(); });
+            test_support::RegisterCacheFiller(W(i));
             W(i).Templates().Register(kTurret, [](GameObject& r) {
                 BuildTurret(r);
                 auto* item = r.AddComponent<TurretItem>();
@@ -109,30 +104,15 @@ protected:
         }
         return found;
     }
-    // Device i's objects fill the room's cache up to its bound: the one that did not fit was refused
-    // and is gone. The fillers kept.
-    std::vector<Ref<GameObject>> FillTheRoom(int i) {
-        std::vector<Ref<GameObject>> kept;
-        for (int n = 0; n < 200; ++n) {
-            Ref<GameObject> filler;
-            On(i, [&] { filler = C(i).Instantiate(kFiller, glm::vec3(0)); });
-            Step();
-            if (!filler) return kept;
-            kept.push_back(filler);
-        }
-        ADD_FAILURE() << "the room kept every filler";
-        return kept;
-    }
-    // One filler of device i leaves the room, making room for one more object.
+    std::vector<Ref<GameObject>> FillTheRoom(int i) { return test_support::FillRoomCache(*room, i); }
     void MakeRoom(int i, std::vector<Ref<GameObject>>& fillers) {
-        On(i, [&] { C(i).Destroy(fillers.back().Get()); });
-        fillers.pop_back();
+        test_support::FreeRoomCache(*room, i, fillers);
         Step();
     }
     // No slot of the hotbar keeps an amount, an icon or a gone item without an item to show.
     static bool NoDanglingSlot(const Inventory1& hotbar) {
         for (const auto& slot : hotbar.slots) {
-            if (!slot->item && (slot->amount != 0 || slot->icon)) return false;
+            if (slot->ShowsLostItem()) return false;
         }
         return true;
     }

@@ -172,6 +172,8 @@ private:
     // The server refused our instantiation of `viewId`: the local copy goes. False (logged) for a view
     // this client never allocated.
     bool TakeBackRefused(int viewId);
+    // This client's copy of the view goes (at the end of the frame); nothing when it is gone already.
+    void DestroyLocalCopy(int viewId);
     GameObject* InstantiateAs(const std::string& templateName, const glm::vec3& position,
                               const glm::quat& rotation, bool roomObject);
     void ForgetRoom();

@@ -175,19 +175,19 @@ bool NetworkClient::TakeBackRefused(int viewId) {
                               ", which is not one this client allocated in its room.");
         return false;
     }
-    // It may be gone already: the game destroyed it.
-    if (NetworkView* view = FindView(viewId)) {
-        views_.erase(viewId);
-        world_.Destroy(&view->gameObject());
-    }
+    DestroyLocalCopy(viewId);  // the game may have destroyed it already
     return true;
 }
 
-void NetworkClient::On(msg::ViewDestroyed& m) {
-    NetworkView* view = FindView(m.viewId);
-    if (!view) return;  // it went already (its owner left, or a scene load took it)
-    views_.erase(m.viewId);
+void NetworkClient::DestroyLocalCopy(int viewId) {
+    NetworkView* view = FindView(viewId);
+    if (!view) return;
+    views_.erase(viewId);
     world_.Destroy(&view->gameObject());
+}
+
+void NetworkClient::On(msg::ViewDestroyed& m) {
+    DestroyLocalCopy(m.viewId);  // nothing when it went already (its owner left, or a scene load took it)
 }
 
 void NetworkClient::On(msg::Called& m) {
