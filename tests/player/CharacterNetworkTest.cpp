@@ -321,4 +321,26 @@ TEST_F(CharacterNetworkTest, TheStarterGunArrivesHiddenOneSecondAfterTheStart) {
     EXPECT_TRUE(Until([&] { return guns(1) == 1; }));
 }
 
+// A room whose cache is full when the character starts refuses the starter gun; it is asked for again
+// until the room has space, so that the player is never left without a gun to earn points with.
+TEST_F(CharacterNetworkTest, AStarterGunTheFullRoomRefusesIsAskedForAgainUntilItIsKept) {
+    cacheBound = 40;
+    ASSERT_NO_FATAL_FAILURE(Make(2));
+    ASSERT_NO_FATAL_FAILURE(SpawnOwnerAndCopy());
+    std::vector<Ref<GameObject>> fillers = test_support::FillRoomCache(*room, 1);
+    ASSERT_FALSE(fillers.empty());
+    auto guns = [&](int device) {
+        int count = 0;
+        for (auto* gun : W(device).FindObjectsOfType<GunID>(true)) count += gun->gameObject().TemplateName() == kStarterGun;
+        return count;
+    };
+    Step(static_cast<int>(1.5 / room->dt));
+    EXPECT_EQ(guns(0), 0);
+    EXPECT_THAT(W(0).GetLog(), HasLogContaining(LogLevel::Warning, "asked for again in 1 s"));
+
+    test_support::FreeRoomCache(*room, 1, fillers);
+    ASSERT_TRUE(Until([&] { return guns(1) == 1; }, 5.0));
+    EXPECT_EQ(guns(0), 1);
+}
+
 }  // namespace

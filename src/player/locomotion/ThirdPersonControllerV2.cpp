@@ -1,5 +1,7 @@
 #include "player/locomotion/ThirdPersonControllerV2.h"
 
+#include <algorithm>
+
 #include "waves/director/WaveSpawner.h"
 
 #include "items/Inventory1.h"
@@ -106,6 +108,7 @@ void ThirdPersonControllerV2::GiveStarterGun() {
         world().GetService<NetworkClient>().Instantiate(starterGun, glm::vec3(100.0f), glm::quat(1, 0, 0, 0));
     if (!gun) return;
     gun->SetActive(false);
+    if (const auto* gunView = gun->GetComponent<net::NetworkView>()) starterGunView_ = gunView->ViewId();
     // Into the hotbar, which also puts it in the hand.
     auto* item = gun->GetComponent<Item1>();
     TestCharacterController* equipment = testCharController.Get();
@@ -115,6 +118,21 @@ void ThirdPersonControllerV2::GiveStarterGun() {
         return;
     }
     hotbar->AddMaterial(*item);
+}
+
+void ThirdPersonControllerV2::OnInstantiationAccepted(int viewId) {
+    if (viewId == starterGunView_) starterGunView_ = 0;
+}
+
+// Without a gun a player cannot earn the points to buy one: a refused starter gun is asked for again,
+// waiting twice as long each time (up to 16 s) so that a full room is not flooded.
+void ThirdPersonControllerV2::OnInstantiationRefused(int viewId, net::ErrorCode, const std::string&) {
+    if (viewId == 0 || viewId != starterGunView_) return;
+    starterGunView_ = 0;
+    Debug::LogWarning("The room refused the starter gun; it is asked for again in " +
+                      std::to_string(static_cast<int>(starterGunRetry_)) + " s.");
+    Invoke("GiveStarterGun", starterGunRetry_);
+    starterGunRetry_ = std::min(starterGunRetry_ * 2.0f, 16.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/net/client/NetworkView.h"
+#include "platform/net/client/NetworkedComponent.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Joystick.h"
@@ -27,7 +28,7 @@ class TestCharacterController;
 // The networked player character's root component. The owner's copy reads the stick, turns, moves,
 // jumps, checks the ground and puts a fallen body back; every copy receives the character's remote
 // calls (skin, gun in hand, muzzle effect, shot sound, power-ups).
-class ThirdPersonControllerV2 : public platform::Component {
+class ThirdPersonControllerV2 : public platform::net::NetworkedComponent {
 public:
     // Raised on the pressing client with the character's network view id when the use button is
     // pressed (gun racks and the gun box listen).
@@ -111,6 +112,9 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    // A starter gun the room refused (its cache of objects full) is asked for again, later each time.
+    void OnInstantiationAccepted(int viewId) override;
+    void OnInstantiationRefused(int viewId, platform::net::ErrorCode code, const std::string& message) override;
 
 private:
     bool IsOwnersCopy() const;
@@ -138,5 +142,7 @@ private:
     bool jumped_ = false;
     bool isGrounded_ = true;
     bool startRequested_ = false;  // the fight's start was asked for on this client
+    int starterGunView_ = 0;       // the starter gun until the room has kept it
+    float starterGunRetry_ = 1.0f;  // seconds before a refused starter gun is asked for again
     std::shared_ptr<Stat<float>> shieldStat_;  // the stat this component put shield modifiers on
 };
