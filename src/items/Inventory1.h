@@ -101,16 +101,22 @@ public:
     // Shows the selected slot's gun in the hand, or empties the hand.
     void RefreshToolInHand();
 
-    // The room's answer to a drop for the whole room: kept, the dropped item leaves the room; refused,
-    // it comes back into the hotbar.
+    // `units` of `original` were dropped for the whole room as `copy`, which the room may still refuse
+    // (its cache of objects full); refused, the units come back into this inventory as soon as it has
+    // room. With `releaseWhenKept`, `original` leaves the room once the copy is kept. False when the
+    // copy is no network object (nothing to wait for).
+    bool AwaitRoomAnswer(const platform::GameObject& copy, Item1& original, int units, bool releaseWhenKept);
+    // The room's answer to such a drop.
     void OnInstantiationAccepted(int viewId) override;
     void OnInstantiationRefused(int viewId, platform::net::ErrorCode code, const std::string& message) override;
 
 private:
-    // A unit dropped for the whole room, its item kept aside until the room answers for the copy.
+    // Units dropped for the whole room, their item kept aside until the room answers for the copy.
     struct RoomDrop {
         int viewId = 0;
         platform::Ref<Item1> item;
+        int units = 1;
+        bool releaseWhenKept = false;
     };
     void ClearLostItems();
     // Puts refused drops back, as room frees up for them.
@@ -137,5 +143,5 @@ private:
     void ReleaseFromTheRoom(Item1& dropped);
 
     std::vector<RoomDrop> roomDrops_;            // waiting for the room's answer
-    std::vector<platform::Ref<Item1>> returning_;  // refused, waiting for a free slot
+    std::vector<RoomDrop> returning_;             // refused, waiting for room
 };

@@ -14,16 +14,19 @@ using Slots = std::vector<Ref<InventorySlot1>>;
 
 bool Holds(const InventorySlot1* slot) { return slot && slot->item && slot->amount > 0; }
 
-void Drop(World& world, Item1& item, int units, const glm::vec3& at) {
+// What is dropped for the room and then refused by it goes to the user's inventory once that has room,
+// so that it is not lost.
+void Drop(World& world, Item1& item, int units, const glm::vec3& at, Inventory1* user) {
     Debug::Log(std::to_string(units) + " of '" + item.id +
                "' found no room and were dropped by the building.");
     const bool forRoom = DropsForTheRoom(item);
     // A kind that stacks goes as one pickup worth all its units; anything else unit by unit.
-    if (item.canBeStacked) {
-        DropCopyOf(world, item, units, at, forRoom);
-        return;
+    const int pickups = item.canBeStacked ? 1 : units;
+    const int perPickup = item.canBeStacked ? units : 1;
+    for (int i = 0; i < pickups; ++i) {
+        GameObject* made = DropCopyOf(world, item, perPickup, at, forRoom);
+        if (made && forRoom && user) user->AwaitRoomAnswer(*made, item, perPickup, false);
     }
-    for (int i = 0; i < units; ++i) DropCopyOf(world, item, 1, at, forRoom);
 }
 }  // namespace
 
@@ -42,6 +45,6 @@ void MoveIntoReplacement(World& world, const Slots& from, const Slots& to, Inven
         source->Clear();
         units -= StoreUnitsIn(to, item, units);
         if (units > 0 && player) units -= player->StoreUnits(item, units);
-        if (units > 0) Drop(world, item, units, dropAt);
+        if (units > 0) Drop(world, item, units, dropAt, player);
     }
 }

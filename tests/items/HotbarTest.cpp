@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "HotbarTestKit.h"
+#include "items/StockMove.h"
 #include "platform/math/Quaternion.h"
 
 using namespace hotbar_test;
@@ -284,6 +285,29 @@ TEST_F(FullRoomHotbarTest, AToolTheFullRoomRefusesComesBackAndDropsOnceThereIsRo
     EXPECT_TRUE(hotbar->slots[0]->IsEmpty());
     ASSERT_TRUE(room->StepUntil([&] { return Copies(1, "Pickaxe").size() == 1; }));
     EXPECT_EQ(Copies(0, "Pickaxe").size(), 1u);
+}
+
+// A replaced building drops what neither the new one nor the full hotbar takes; a tool dropped so that
+// the full room refuses goes to the hotbar once it has a free slot.
+TEST_F(FullRoomHotbarTest, AToolAReplacedBuildingDropsIntoAFullRoomGoesToTheHotbarOnceItHasRoom) {
+    for (int i = 0; i < 6; ++i) Hold(i, "stone", 1);
+    Inventory1* old = MakeInventory(W(), nullptr, 1, "OldStation");
+    Item1* pickaxe = MakeItem(W(), "pickaxe", 1, 10, false);
+    pickaxe->gameObject().AddComponent<ToolStats>();
+    pickaxe->gameObject().SetActive(false);
+    old->slots[0]->AddUnits(*pickaxe, 1);
+    std::vector<Ref<GameObject>> fillers = test_support::FillRoomCache(*room, 0);
+    ASSERT_FALSE(fillers.empty());
+
+    MoveIntoReplacement(W(), old->slots, {}, hotbar, glm::vec3(0.0f, 1.0f, 2.0f));
+    Step(2);
+    EXPECT_TRUE(Copies(0, "Pickaxe").empty()) << "the room refused the dropped pickaxe";
+    EXPECT_FALSE(hotbar->Holds(*pickaxe));
+
+    hotbar->slots[5]->Clear();
+    Step();
+    EXPECT_TRUE(hotbar->Holds(*pickaxe));
+    EXPECT_EQ(hotbar->slots[5]->amount, 1);
 }
 
 TEST_F(HotbarUseTest, AnItemThatCannotBeMadeAgainStaysInItsSlot) {

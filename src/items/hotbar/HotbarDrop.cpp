@@ -68,22 +68,24 @@ void Inventory1::DropItem() {
     GameObject* made = DropCopyOf(world(), *dropped, 1, at, networked);
     if (!made) return;  // logged; the unit stays
     TakeDroppedUnit(*slot, true);
-    // The room may still refuse the copy (its cache of objects full): until it has kept it, the
-    // dropped item stays in the room, set aside, so that a refusal can give it back.
-    const auto* view = networked ? made->GetComponent<net::NetworkView>() : nullptr;
-    if (view && view->ViewId() != 0) {
-        roomDrops_.push_back({view->ViewId(), dropped});
-        return;
-    }
+    // Until the room has kept the copy, the dropped item stays in the room, set aside.
+    if (networked && AwaitRoomAnswer(*made, *dropped, 1, true)) return;
     ReleaseFromTheRoom(*dropped);
+}
+
+bool Inventory1::AwaitRoomAnswer(const GameObject& copy, Item1& original, int units, bool releaseWhenKept) {
+    const auto* view = copy.GetComponent<net::NetworkView>();
+    if (!view || view->ViewId() == 0) return false;
+    roomDrops_.push_back({view->ViewId(), &original, units, releaseWhenKept});
+    return true;
 }
 
 void Inventory1::OnInstantiationAccepted(int viewId) {
     for (auto it = roomDrops_.begin(); it != roomDrops_.end(); ++it) {
         if (it->viewId != viewId) continue;
-        Ref<Item1> dropped = it->item;
+        const RoomDrop kept = *it;
         roomDrops_.erase(it);
-        if (Item1* item = dropped.Get()) ReleaseFromTheRoom(*item);
+        if (Item1* item = kept.item.Get(); item && kept.releaseWhenKept) ReleaseFromTheRoom(*item);
         return;
     }
 }
@@ -91,11 +93,11 @@ void Inventory1::OnInstantiationAccepted(int viewId) {
 void Inventory1::OnInstantiationRefused(int viewId, net::ErrorCode, const std::string&) {
     for (auto it = roomDrops_.begin(); it != roomDrops_.end(); ++it) {
         if (it->viewId != viewId) continue;
-        Ref<Item1> dropped = it->item;
+        const RoomDrop refused = *it;
         roomDrops_.erase(it);
-        if (!dropped) return;
-        TellPlayer(world(), "The room has no space for the " + dropped->itemName + " right now; it stays with you.");
-        returning_.push_back(dropped);
+        if (!refused.item) return;
+        TellPlayer(world(), "The room has no space for the " + refused.item->itemName + " right now; it stays with you.");
+        returning_.push_back(refused);
         BringBackRefusedDrops();
         return;
     }
@@ -104,18 +106,11 @@ void Inventory1::OnInstantiationRefused(int viewId, net::ErrorCode, const std::s
 void Inventory1::BringBackRefusedDrops() {
     bool placed = false;
     for (auto it = returning_.begin(); it != returning_.end();) {
-        Item1* item = it->Get();
-        if (!item) {
-            it = returning_.erase(it);
-            continue;
-        }
-        if (RoomFor(*item, false) < 1) {
-            ++it;
-            continue;
-        }
-        StoreUnits(*item, 1);
-        placed = true;
-        it = returning_.erase(it);
+        Item1* item = it->item.Get();
+        const int stored = item ? StoreUnits(*item, it->units) : 0;
+        placed = placed || stored > 0;
+        it->units -= stored;
+        it = !item || it->units <= 0 ? returning_.erase(it) : it + 1;
     }
     if (placed) RefreshToolInHand();
 }
